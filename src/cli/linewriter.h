@@ -1,0 +1,111 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace trekkomat::cli {
+
+// Buffered output of numbers and words; millions of lines go out in large
+// writes without any formatting machinery per number.
+class LineWriter {
+public:
+    explicit LineWriter(std::FILE* file, std::size_t capacity = 1 << 20)
+        : m_file(file), m_buffer(capacity) {}
+    ~LineWriter() { flush(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    void put(char c) {
+        reserve(1);
+        m_buffer[m_used++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > m_buffer.size()) {
+            flush();
+            write(text.data(), text.size());
+            return;
+        }
+        reserve(text.size());
+        std::memcpy(m_buffer.data() + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void put(std::int64_t number) {
+        reserve(kMaxNumberChars);
+        m_used =
+            static_cast<std::size_t>(format(m_buffer.data() + m_used, number) - m_buffer.data());
+    }
+    // One line: the numbers separated by single blanks.
+    void putLine(std::span<const std::int32_t> numbers) {
+        if (numbers.size() > m_buffer.size() / (kMaxNumberChars + 1)) {
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                if (i != 0) {
+                    put(' ');
+                }
+                put(std::int64_t{numbers[i]});
+            }
+            put('\n');
+            return;
+        }
+        reserve(numbers.size() * (kMaxNumberChars + 1) + 1);
+        char* dest = m_buffer.data() + m_used;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            dest = format(dest, numbers[i]);
+            *dest++ = ' ';
+        }
+        if (!numbers.empty()) {
+            --dest;
+        }
+        *dest++ = '\n';
+        m_used = static_cast<std::size_t>(dest - m_buffer.data());
+    }
+    void flush() {
+        write(m_buffer.data(), m_used);
+        m_used = 0;
+    }
+    // Whether every byte so far has reached the stream.
+    bool failed() const { return m_failed; }
+
+private:
+    void reserve(std::size_t bytes) {
+        if (m_buffer.size() - m_used < bytes) {
+            flush();
+        }
+    }
+    static constexpr std::size_t kMaxNumberChars = 20;
+
+    // Most lottery numbers take one table look-up instead of a conversion.
+    static char* format(char* dest, std::int64_t number) {
+        if (number >= 0 && number < 100) {
+            const char* pair = kDigitPairs + 2 * number;
+            if (number >= 10) {
+                *dest++ = pair[0];
+            }
+            *dest++ = pair[1];
+            return dest;
+        }
+        return std::to_chars(dest, dest + kMaxNumberChars, number).ptr;
+    }
+
+    void write(const char* data, std::size_t size) {
+        if (size != 0 && !m_failed && std::fwrite(data, 1, size, m_file) != size) {
+            m_failed = true;
+        }
+    }
+
+    static constexpr char kDigitPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+
+    std::FILE* m_file;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+    bool m_failed = false;
+};
+
+}  // namespace trekkomat::cli

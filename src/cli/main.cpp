@@ -1,0 +1,85 @@
+// trekkomat-cli: the draw engine for scripts. Series go to standard output as
+// they are drawn, so any number of draws runs in constant memory.
+
+#include "languagefile.h"
+#include "linewriter.h"
+#include "options.h"
+#include "seriesdrawer.h"
+#include "version.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace trekkomat;
+
+namespace {
+
+// The refusal in the user's language: english.lng beside this executable,
+// the same file and the same keys as the window's.
+int refuse(int argc, char* argv[], const LocalText& text) {
+    QCoreApplication app(argc, argv);
+    const QString path =
+        languageFilePath(QCoreApplication::applicationFilePath(), QStringLiteral("ENGLISH"));
+    const Result<QStringList> entries = loadLanguageFile(path);
+    if (!entries.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(entries.error().message));
+    }
+    const QStringList lines = entries.ok() ? entries.value() : QStringList();
+    const QString message = GetLanguageText(lines, text.keyString(), text.defaultString());
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+int draw(const cli::Options& options) {
+    const DrawParameters& p = options.parameters;
+    cli::LineWriter out(stdout);
+    for (std::int32_t c = 1; c <= p.numbersPerSeries; ++c) {
+        if (c > 1) {
+            out.put(' ');
+        }
+        out.put('B');
+        out.put(std::int64_t{c});
+    }
+    out.put('\n');
+
+    SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries,
+                        options.seed ? *options.seed : clockSeed());
+    std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));
+    for (std::int32_t d = 0; d < p.draws && !out.failed(); ++d) {
+        drawer.next(series);
+        out.putLine(series);
+    }
+    out.flush();
+    if (out.failed() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "trekkomat-cli: cannot write the series: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const cli::ParseOutcome parsed = cli::parseOptions(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "trekkomat-cli: %s\n%s\n", parsed.error.c_str(), cli::kUsageLine);
+        return 2;
+    }
+    const cli::Options& options = *parsed.options;
+    if (options.help) {
+        std::printf("%s\n\n%s", cli::kUsageLine, cli::kHelpText);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("trekkomat-cli %s (%s %s)\n", kFileVersion, kProductName, kProductVersion);
+        return 0;
+    }
+    if (const auto refusal = checkStart(options.parameters)) {
+        return refuse(argc, argv, *refusal);
+    }
+    return draw(options);
+}

@@ -1,0 +1,97 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace trekkomat::cli {
+
+const char kUsageLine[] =
+    "usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S] | --help | --version";
+
+const char kHelpText[] =
+    "Draws random lottery number series and prints them, one series per line.\n"
+    "\n"
+    "  --count N     numbers per series (default 6)\n"
+    "  --highest N   numbers are drawn from 1 to N (default 45)\n"
+    "  --draws N     number of series (default 10)\n"
+    "  --seed S      seed the generator with S (0 to 4294967295) instead of the clock;\n"
+    "                the same seed and numbers give the same series\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "The first line holds the headings B1, B2, ...; numbers are separated by single\n"
+    "spaces and each series is ascending. Exit codes: 0 drawn, 1 refused (the reason\n"
+    "goes to standard error, in the language of english.lng beside the program),\n"
+    "2 usage error.\n";
+
+namespace {
+
+template <class T>
+std::optional<T> parseWhole(std::string_view text) {
+    // from_chars takes no '+', which a user may well type.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+ParseOutcome parseOptions(int argc, char* argv[]) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
+        std::int32_t* target = nullptr;
+        if (arg == "--count") {
+            target = &options.parameters.numbersPerSeries;
+        } else if (arg == "--highest") {
+            target = &options.parameters.highestNumber;
+        } else if (arg == "--draws") {
+            target = &options.parameters.draws;
+        } else if (arg != "--seed") {
+            return {std::nullopt, "unknown option '" + std::string(arg) + "'"};
+        }
+        if (i + 1 >= argc) {
+            return {std::nullopt, "option '" + std::string(arg) + "' needs a value"};
+        }
+        const std::string_view value = argv[++i];
+        if (target != nullptr) {
+            const auto number = parseWhole<std::int32_t>(value);
+            if (!number) {
+                return {std::nullopt, "'" + std::string(value) + "' for " + std::string(arg) +
+                                          " is not a 32-bit whole number"};
+            }
+            *target = *number;
+        } else {
+            if (!value.empty() && value.front() == '-') {
+                return {std::nullopt, "the seed must lie from 0 to 4294967295"};
+            }
+            const auto seed = parseWhole<std::uint32_t>(value);
+            if (!seed) {
+                return {std::nullopt, "the seed must lie from 0 to 4294967295"};
+            }
+            options.seed = *seed;
+        }
+    }
+    return {options, {}};
+}
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,34 @@
+#include "drawseries.h"
+
+#include "seriesdrawer.h"
+
+#include <vector>
+
+namespace trekkomat {
+
+std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters,
+                                    std::uint32_t seed) {
+    if (auto refusal = checkStart(parameters)) {
+        return refusal;
+    }
+    const int count = parameters.numbersPerSeries;
+    grid.setExtent(count, static_cast<int>(drawRowCount(parameters)));
+    for (int c = 0; c < count; ++c) {
+        grid.SetCells(c, 0, QString::number(c + 1).prepend(u'B'));
+        grid.SetColWidths(c, kSeriesColumnWidth);
+    }
+
+    SeriesDrawer drawer(parameters.highestNumber, count, seed);
+    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
+    for (std::int32_t d = 0; d < parameters.draws; ++d) {
+        drawer.next(series);
+        grid.setRowNumbers(d + 1, series);
+    }
+    return std::nullopt;
+}
+
+std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters) {
+    return DrawSeries(grid, parameters, clockSeed());
+}
+
+}  // namespace trekkomat

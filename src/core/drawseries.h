@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gridmodel.h"
+#include "startcheck.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace trekkomat {
+
+// Fills the grid with one sorted series per draw under the headings "B1",
+// "B2", …, every column 70 pixels wide. The generator is seeded once, with
+// `seed`. Parameters that fail Start's check change nothing and are returned
+// as the refusal.
+std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters,
+                                    std::uint32_t seed);
+
+// The same, seeded from the clock.
+std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters);
+
+inline constexpr int kSeriesColumnWidth = 70;
+
+}  // namespace trekkomat

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "generator.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace trekkomat {
+
+// Draws series of distinct numbers from 1 to a highest number. Each pick asks
+// the generator for an index r below the count of numbers still available and
+// takes the r-th smallest of them, which is what drawing from an ordered pool
+// and removing the drawn entry gives, but without any pool: memory and time
+// depend on the numbers per series, not on the highest number.
+class SeriesDrawer {
+public:
+    // Requires 1 <= numbersPerSeries <= highestNumber.
+    SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries, std::uint32_t seed);
+
+    // Draws the next series into `out` (numbersPerSeries elements), ascending.
+    void next(std::span<std::int32_t> out);
+
+    std::uint32_t numbersPerSeries() const { return m_count; }
+    const Generator& generator() const { return m_generator; }
+
+private:
+    void nextSmall(std::span<std::int32_t> out);
+    void nextLarge(std::span<std::int32_t> out);
+
+    Generator m_generator;
+    std::uint32_t m_highest;
+    std::uint32_t m_count;
+
+    // Large series: the numbers are split into buckets of equal width, each
+    // expected to receive a few dozen of the series' numbers. A Fenwick tree
+    // counts what is still available per bucket, so the bucket holding the
+    // r-th available number is found in O(log buckets); the numbers drawn
+    // from a bucket sit in a short sorted array. The tree stays small enough
+    // for the cache, which matters more here than the asymptotics.
+    std::uint64_t m_bucketWidth = 1;
+    std::uint32_t m_bucketCount = 0;
+    std::vector<std::uint32_t> m_fenwick;  // 1-based, available numbers per bucket
+    std::vector<std::uint32_t> m_fenwickInit;
+    std::vector<std::vector<std::uint32_t>> m_buckets;
+};
+
+// Up to this many numbers per series a plain sorted array beats any tree.
+inline constexpr std::uint32_t kSmallSeriesLimit = 64;
+// Numbers a bucket of a large series receives on average.
+inline constexpr std::uint32_t kNumbersPerBucket = 32;
+
+}  // namespace trekkomat

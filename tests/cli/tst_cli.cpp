@@ -1,0 +1,159 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList& args, const QString& program = QStringLiteral(TREKKOMAT_CLI)) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outcomes_data();
+    void outcomes();
+    void sameSeedSameSeries();
+    void refusalInTheLanguageFileBesideTheProgram();
+    void streamsAMillionDraws();
+};
+
+void TestCli::outcomes_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // exact standard output, or a prefix ending in "…"
+    QTest::addColumn<QString>("errContains");
+
+    QTest::newRow("worked example")
+        << QStringList{u"--count"_s, u"6"_s, u"--highest"_s, u"45"_s,
+                       u"--draws"_s, u"2"_s, u"--seed"_s,    u"0"_s}
+        << 0 << u"B1 B2 B3 B4 B5 B6\n1 3 11 15 31 40\n4 8 15 19 21 24\n"_s << QString();
+    QTest::newRow("all of six") << QStringList{u"--count"_s, u"6"_s,       u"--highest"_s,
+                                               u"6"_s,       u"--draws"_s, u"2"_s}
+                                << 0 << u"B1 B2 B3 B4 B5 B6\n1 2 3 4 5 6\n1 2 3 4 5 6\n"_s
+                                << QString();
+    QTest::newRow("no draws: headings only")
+        << QStringList{u"--count"_s, u"3"_s, u"--draws"_s, u"0"_s} << 0 << u"B1 B2 B3\n"_s
+        << QString();
+    QTest::newRow("plus sign accepted")
+        << QStringList{u"--count"_s, u"+1"_s, u"--highest"_s, u"1"_s, u"--draws"_s, u"1"_s} << 0
+        << u"B1\n1\n"_s << QString();
+    QTest::newRow("largest seed") << QStringList{u"--count"_s, u"1"_s,         u"--highest"_s,
+                                                 u"1"_s,       u"--draws"_s,   u"1"_s,
+                                                 u"--seed"_s,  u"4294967295"_s}
+                                  << 0 << u"B1\n1\n"_s << QString();
+    QTest::newRow("count above highest")
+        << QStringList{u"--count"_s, u"7"_s, u"--highest"_s, u"6"_s} << 1 << QString()
+        << u"Aantal getallen kan niet groter zijn dan maximum getal"_s;
+    QTest::newRow("count zero") << QStringList{u"--count"_s, u"0"_s} << 1 << QString()
+                                << u"Aantal getallen moet minimaal 1 zijn"_s;
+    QTest::newRow("too many numbers")
+        << QStringList{u"--count"_s, u"6"_s, u"--draws"_s, u"2147483647"_s} << 1 << QString()
+        << u"50.000.000"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"--colour"_s} << 2 << QString() << u"usage: trekkomat-cli"_s;
+    QTest::newRow("missing value") << QStringList{u"--count"_s} << 2 << QString() << u"usage"_s;
+    QTest::newRow("not a number") << QStringList{u"--draws"_s, u"ten"_s} << 2 << QString()
+                                  << u"not a 32-bit whole number"_s;
+    QTest::newRow("too big for 32 bits")
+        << QStringList{u"--highest"_s, u"99999999999"_s} << 2 << QString() << u"usage"_s;
+    QTest::newRow("fraction") << QStringList{u"--highest"_s, u"4.5"_s} << 2 << QString()
+                              << u"usage"_s;
+    QTest::newRow("seed too big") << QStringList{u"--seed"_s, u"4294967296"_s} << 2 << QString()
+                                  << u"0 to 4294967295"_s;
+    QTest::newRow("negative seed")
+        << QStringList{u"--seed"_s, u"-1"_s} << 2 << QString() << u"0 to 4294967295"_s;
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                             << u"trekkomat-cli 2.1.0.0 (Trekkomat 2.0.0.0)\n"_s << QString();
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"usage: trekkomat-cli…"_s
+                          << QString();
+}
+
+void TestCli::outcomes() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QFETCH(QString, errContains);
+    const Run run = runCli(args);
+    QTEST(run.exitCode, "exitCode");
+    if (out.endsWith(u'…')) {
+        QVERIFY2(run.out.startsWith(out.chopped(1)), qPrintable(run.out));
+    } else {
+        QCOMPARE(run.out, out);
+    }
+    QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
+}
+
+void TestCli::sameSeedSameSeries() {
+    const QStringList args{u"--count"_s, u"8"_s,  u"--highest"_s, u"90"_s,
+                           u"--draws"_s, u"50"_s, u"--seed"_s,    u"77"_s};
+    const Run a = runCli(args);
+    const Run b = runCli(args);
+    QCOMPARE(a.exitCode, 0);
+    QCOMPARE(a.out, b.out);
+    QCOMPARE(a.out.count(u'\n'), 51);
+    // Without a seed the clock decides, so two runs differ.
+    const QStringList unseeded{u"--count"_s, u"8"_s,       u"--highest"_s,
+                               u"90"_s,      u"--draws"_s, u"50"_s};
+    QVERIFY(runCli(unseeded).out != runCli(unseeded).out);
+}
+
+void TestCli::refusalInTheLanguageFileBesideTheProgram() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(u"trekkomat-cli"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_CLI), program));
+    QFile lng(dir.filePath(u"english.lng"_s));
+    QVERIFY(lng.open(QIODevice::WriteOnly));
+    lng.write(
+        "\xEF\xBB\xBF"
+        "exceedlimitnumbercount=Count may not exceed the highest number\r\n"
+        "NumberCountTooSmall=At least one number, please\r\n");
+    lng.close();
+
+    const Run exceed = runCli({u"--count"_s, u"9"_s, u"--highest"_s, u"8"_s}, program);
+    QCOMPARE(exceed.exitCode, 1);
+    QCOMPARE(exceed.err, u"Count may not exceed the highest number\n"_s);
+    const Run small = runCli({u"--count"_s, u"-1"_s}, program);
+    QCOMPARE(small.err, u"At least one number, please\n"_s);
+    // A key the file lacks keeps its Dutch text.
+    const Run many = runCli({u"--draws"_s, u"99999999"_s}, program);
+    QVERIFY(many.err.startsWith(u"Te veel getallen"_s));
+}
+
+void TestCli::streamsAMillionDraws() {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(TREKKOMAT_CLI), {u"--draws"_s, u"1000000"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    // A million series held at once would take tens of megabytes.
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
