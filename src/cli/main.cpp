@@ -1,9 +1,11 @@
 // trekkomat-cli: the draw engine for scripts. Series go to standard output as
 // they are drawn, so any number of draws runs in constant memory.
 
+#include "htmloutput.h"
 #include "languagefile.h"
 #include "linewriter.h"
 #include "options.h"
+#include "printoutput.h"
 #include "seriesdrawer.h"
 #include "version.h"
 
@@ -80,6 +82,12 @@ int main(int argc, char* argv[]) {
     }
     if (const auto refusal = checkStart(options.parameters)) {
         return refuse(argc, argv, *refusal);
+    }
+    if (!options.htmlFile.empty()) {
+        return cli::writeHtml(options);
+    }
+    if (!options.pdfFile.empty() || options.print) {
+        return cli::printGrid(argc, argv, options);
     }
     return draw(options);
 }

@@ -8,7 +8,8 @@
 namespace trekkomat::cli {
 
 const char kUsageLine[] =
-    "usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S] | --help | --version";
+    "usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S]\n"
+    "                     [--html FILE] [--pdf FILE] [--print] | --help | --version";
 
 const char kHelpText[] =
     "Draws random lottery number series and prints them, one series per line.\n"
@@ -18,6 +19,9 @@ const char kHelpText[] =
     "  --draws N     number of series (default 10)\n"
     "  --seed S      seed the generator with S (0 to 4294967295) instead of the clock;\n"
     "                the same seed and numbers give the same series\n"
+    "  --html FILE   write the grid to FILE as an HTML table instead of printing lines\n"
+    "  --pdf FILE    write the printed pages of the grid to FILE as PDF\n"
+    "  --print       print the grid on the default printer\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -57,6 +61,17 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
         }
         if (arg == "--version") {
             options.version = true;
+            continue;
+        }
+        if (arg == "--print") {
+            options.print = true;
+            continue;
+        }
+        if (arg == "--html" || arg == "--pdf") {
+            if (i + 1 >= argc) {
+                return {std::nullopt, "option '" + std::string(arg) + "' needs a file name"};
+            }
+            (arg == "--html" ? options.htmlFile : options.pdfFile) = argv[++i];
             continue;
         }
         std::int32_t* target = nullptr;

@@ -11,6 +11,9 @@ namespace trekkomat::cli {
 struct Options {
     DrawParameters parameters;
     std::optional<std::uint32_t> seed;
+    std::string htmlFile;  // --html: write the grid as an HTML file instead of lines
+    std::string pdfFile;   // --pdf: render the printed pages into a PDF file
+    bool print = false;    // --print: send the printed pages to the default printer
     bool help = false;
     bool version = false;
 };

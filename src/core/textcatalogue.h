@@ -62,3 +62,13 @@ inline constexpr LocalText kTooManyNumbers{
 
 }  // namespace texts
 }  // namespace trekkomat
+
+namespace trekkomat {
+
+// The explanation page before its placeholders are filled in.
+inline constexpr char16_t kExplanationTemplate[] =
+    u"<B>%ExplanationTitle%</B><BR><BR>%ExplanationText1%<BR><BR>%ExplanationText2%<BR>"
+    u"%ExplanationText3%<BR>%ExplanationText4%<BR>%ExplanationText5%<BR><br>%ExplanationText6%"
+    u"<br><br>%ExplanationText7%<br><BR>";
+
+}  // namespace trekkomat

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class QTimer;
+
+// The window's title bar: a caption band that moves the window and holds the
+// close button, above a row of tabs that choose the page, with a help button at
+// the row's right end. The tab texts are fixed and never translated.
+class CaptionBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CaptionBar(QWidget* parent = nullptr);
+
+    int count() const;
+    QString tabText(int index) const;
+
+    int activeTab() const;
+    // From code: raises no tabChanged. An index out of range changes nothing.
+    void setActiveTab(int index);
+
+    QRect tabRect(int index) const;  // empty when out of range
+    QRect closeButtonRect() const;
+    QRect helpButtonRect() const;
+    QRect captionBandRect() const;
+    QRect pageStripRect() const;  // empty while collapsed
+
+    // Collapsed, the bar drops its page strip and bottom edge and is 8 px
+    // shorter; two quick clicks on the active tab or Ctrl+F1 toggle it.
+    bool isCollapsed() const;
+    void setCollapsed(bool collapsed);
+    void toggleCollapsed();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The user made another tab active: mouse, arrow keys or wheel.
+    void tabChanged(int index);
+    void helpClicked();
+    void closeClicked();
+    void collapsedChanged(bool collapsed);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Button { None, Close, Help };
+
+    Button buttonAt(QPoint pos) const;
+    int tabAt(QPoint pos) const;
+    bool startsMove(QPoint pos, QPointF globalPos) const;
+    void beginMove(QPointF globalPos);
+    void selectTabByUser(int index);
+    void countClickOnActiveTab();
+    void setHover(int tab, Button button);
+
+    void paintTabs(QPainter& painter) const;
+    void paintCloseButton(QPainter& painter) const;
+    void paintHelpButton(QPainter& painter) const;
+
+    int m_active = 0;
+    int m_hotTab = -1;
+    Button m_hotButton = Button::None;
+    Button m_pressedButton = Button::None;
+    bool m_collapsed = false;
+    int m_activeTabClicks = 0;
+    QTimer* m_clickPeriod = nullptr;
+    int m_wheelRemainder = 0;
+    bool m_moving = false;
+    QPoint m_moveStartGlobal;
+    QPoint m_moveStartWindowPos;
+};

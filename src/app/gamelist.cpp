@@ -1,0 +1,87 @@
+#include "gamelist.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kButtonWidth = 20;
+
+// The drop-down button has a fixed width whatever the style would give it,
+// and the list opens below the box rather than over it, which also keeps it
+// exactly as wide as the box instead of widening it to its longest entry.
+class GameListStyle : public QProxyStyle {
+public:
+    // Built by name so that the application's style object is not adopted.
+    explicit GameListStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField)) {
+            return rect;
+        }
+        // Worked out left to right, then mirrored back for right-to-left.
+        const QRect frame = option->rect;
+        rect = visualRect(option->direction, frame, rect);
+        const int buttonLeft = frame.right() - kButtonWidth + 1;
+        if (sub == SC_ComboBoxArrow) {
+            rect.setLeft(buttonLeft);
+            rect.setRight(frame.right());
+        } else if (rect.right() >= buttonLeft) {
+            rect.setRight(buttonLeft - 1);
+        }
+        return visualRect(option->direction, frame, rect);
+    }
+};
+
+}  // namespace
+
+GameList::GameList(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    // Without a placeholder the box would select the first entry by itself
+    // when entries are added to an empty list; a blank one keeps it empty.
+    setPlaceholderText(u" "_s);
+    // Entries keep one fixed height, whatever their text or font.
+    if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
+    }
+    auto* look = new GameListStyle(QApplication::style()->name());
+    look->setParent(this);
+    setStyle(look);
+
+    // activated() comes only from the user, never from setCurrentIndex().
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index != indexBeforeUser_) {
+            indexBeforeUser_ = index;
+            Q_EMIT selectionChangedByUser(index);
+        }
+    });
+}
+
+void GameList::showPopup() {
+    indexBeforeUser_ = currentIndex();
+    QComboBox::showPopup();
+}
+
+void GameList::keyPressEvent(QKeyEvent* event) {
+    indexBeforeUser_ = currentIndex();
+    QComboBox::keyPressEvent(event);
+}
+
+void GameList::wheelEvent(QWheelEvent* event) {
+    indexBeforeUser_ = currentIndex();
+    QComboBox::wheelEvent(event);
+}

@@ -1,0 +1,159 @@
+#include "glowbutton.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr qreal kCornerRadius = 2.5;
+constexpr int kTextMarginX = 8;
+constexpr int kTextMarginY = 5;
+constexpr int kFocusInset = 3;
+
+void fillHalf(QPainter& painter, const QRectF& half, const theme::Gradient& gradient) {
+    if (gradient.from == gradient.to) {
+        painter.fillRect(half, gradient.from);
+        return;
+    }
+    QLinearGradient fill(half.topLeft(), half.bottomLeft());
+    fill.setColorAt(0, gradient.from);
+    fill.setColorAt(1, gradient.to);
+    painter.fillRect(half, fill);
+}
+
+// The caption as drawn: "&x" shows x, "&&" shows '&'.
+QString shownCaption(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown.append(caption.at(i));
+    }
+    return shown;
+}
+
+const theme::ButtonLook& colours(GlowButton::Look look) {
+    switch (look) {
+        case GlowButton::Look::Hot:
+            return theme::kButtonHot;
+        case GlowButton::Look::Down:
+            return theme::kButtonDown;
+        case GlowButton::Look::Disabled:
+            return theme::kButtonDisabled;
+        case GlowButton::Look::Rest:
+            break;
+    }
+    return theme::kButtonRest;
+}
+
+}  // namespace
+
+void paintFace(QPainter& painter, const QRect& rect, const theme::Gradient& upper,
+               const theme::Gradient& lower, const QColor& border, qreal radius) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    painter.save();
+    const QRectF area(rect);
+    // The halves split on a whole row so that the lower colour starts crisply.
+    const qreal split = rect.top() + rect.height() / 2;
+    const QRectF upperHalf(area.left(), area.top(), area.width(), split - area.top());
+    const QRectF lowerHalf(area.left(), split, area.width(), area.bottom() - split);
+
+    // Pixel centres sit on half coordinates: a 1-px cosmetic line through them
+    // covers exactly one row or column.
+    const QRectF outline = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (radius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath shape;
+        shape.addRoundedRect(area, radius + 0.5, radius + 0.5);
+        painter.setClipPath(shape, Qt::IntersectClip);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    fillHalf(painter, upperHalf, upper);
+    fillHalf(painter, lowerHalf, lower);
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(border, 1));
+    if (radius > 0) {
+        painter.drawRoundedRect(outline, radius, radius);
+    } else {
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    painter.restore();
+}
+
+void paintFace(QPainter& painter, const QRect& rect, const theme::ButtonLook& look, qreal radius) {
+    paintFace(painter, rect, look.upper, look.lower, look.border, radius);
+}
+
+GlowButton::GlowButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+GlowButton::Look GlowButton::look() const {
+    if (!isEnabled()) {
+        return Look::Disabled;
+    }
+    if (isDown()) {
+        return Look::Down;
+    }
+    return m_hot ? Look::Hot : Look::Rest;
+}
+
+QSize GlowButton::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(shownCaption(text())) + 2 * kTextMarginX,
+            metrics.height() + 2 * kTextMarginY};
+}
+
+QSize GlowButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void GlowButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintFace(painter, rect(), colours(look()), kCornerRadius);
+
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const bool underline = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this);
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine |
+                      (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    painter.setPen(isEnabled() ? theme::kButtonText : theme::kButtonTextDisabled);
+    painter.drawText(rect(), flags, text());
+
+    // Only keyboard users need to see where the focus is.
+    if (hasFocus() && option.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        painter.setPen(QPen(theme::kFocusFrame, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+    }
+}
+
+void GlowButton::enterEvent(QEnterEvent* event) {
+    m_hot = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void GlowButton::leaveEvent(QEvent* event) {
+    m_hot = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void GlowButton::changeEvent(QEvent* event) {
+    // A button disabled under the mouse gets no leave event of its own.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        m_hot = false;
+    }
+    QAbstractButton::changeEvent(event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "theme.h"
+
+#include <QAbstractButton>
+
+class QPainter;
+
+// Fills rect with the two-halves look shared by the window's chrome: each half
+// a vertical gradient, then a 1-px border. A radius above 0 rounds the corners.
+void paintFace(QPainter& painter, const QRect& rect, const theme::Gradient& upper,
+               const theme::Gradient& lower, const QColor& border, qreal radius = 0);
+void paintFace(QPainter& painter, const QRect& rect, const theme::ButtonLook& look,
+               qreal radius = 0);
+
+// A push button with the Office glow look. The caption's '&' marks the access
+// key, which works only while the button could take the focus.
+class GlowButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Look { Rest, Hot, Down, Disabled };
+
+    explicit GlowButton(QWidget* parent = nullptr);
+
+    // Which of the four looks the next paint uses.
+    Look look() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_hot = false;
+};

@@ -1,0 +1,732 @@
+#include "gridview.h"
+
+#include "theme.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+using trekkomat::GridModel;
+using trekkomat::HAlign;
+using trekkomat::VAlign;
+
+namespace {
+
+// A pointer this close to a column or row edge grabs the edge; a heading
+// click this close to a column edge is the start of a resize, not a sort.
+constexpr int kEdgeZone = 4;
+// A drag never makes a column or row so small that its edge cannot be grabbed.
+constexpr int kMinCellExtent = 4;
+constexpr int kTextMargin = 2;
+constexpr int kHorizontalStep = 20;
+// Column left edges are cached for every kColumnBlock-th column only: a grid
+// of millions of columns then costs kilobytes, and any edge is at most that
+// many widths away from a cached one.
+constexpr int kColumnBlock = 64;
+// Scroll bar positions are ints. Content larger than this scrolls in units of
+// several pixels instead of overflowing them.
+constexpr std::int64_t kScrollLimit = std::int64_t{1} << 30;
+// Rectangles far outside the viewport are cut down to this range before they
+// become QRects, whose right and bottom edges would overflow otherwise.
+constexpr std::int64_t kCoordLimit = std::int64_t{1} << 30;
+
+const QColor kSortArrow(0x50, 0x50, 0x50);
+
+int toCoord(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
+}
+
+QRect clampedRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+    const int left = toCoord(x);
+    const int top = toCoord(y);
+    return QRect(left, top, toCoord(x + w) - left, toCoord(y + h) - top);
+}
+
+Qt::Alignment toQt(HAlign h, VAlign v) {
+    Qt::Alignment alignment;
+    switch (h) {
+        case HAlign::Left:
+            alignment = Qt::AlignLeft;
+            break;
+        case HAlign::Right:
+            alignment = Qt::AlignRight;
+            break;
+        case HAlign::Center:
+            alignment = Qt::AlignHCenter;
+            break;
+    }
+    switch (v) {
+        case VAlign::Top:
+            alignment |= Qt::AlignTop;
+            break;
+        case VAlign::Center:
+            alignment |= Qt::AlignVCenter;
+            break;
+        case VAlign::Bottom:
+            alignment |= Qt::AlignBottom;
+            break;
+    }
+    return alignment;
+}
+
+// Shades `area`, the visible part of a band whose real pixel rows are
+// [top, bottom). The gradient's ends sit on the centres of the band's first
+// and last pixel rows, so those rows show the two colours exactly.
+void fillVertical(QPainter& painter, const QRect& area, std::int64_t top, std::int64_t bottom,
+                  const theme::Gradient& colours) {
+    if (area.isEmpty()) {
+        return;
+    }
+    if (bottom - top < 2) {
+        painter.fillRect(area, colours.from);
+        return;
+    }
+    QLinearGradient gradient(0, static_cast<qreal>(top) + 0.5, 0, static_cast<qreal>(bottom) - 0.5);
+    gradient.setColorAt(0, colours.from);
+    gradient.setColorAt(1, colours.to);
+    painter.fillRect(area, gradient);
+}
+
+}  // namespace
+
+GridView::GridView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_cellFont(font()), m_fixedFont(font()) {
+    m_fixedFont.setBold(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setMouseTracking(true);
+    m_anchor = m_current = clampRow(1);
+    updateScrollBars();
+}
+
+void GridView::modelChanged() {
+    m_anchor = clampRow(m_anchor);
+    m_current = clampRow(m_current);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void GridView::setAlignmentHandler(AlignmentHandler handler) {
+    m_alignment = std::move(handler);
+    viewport()->update();
+}
+
+void GridView::cellAlignment(int row, int col, HAlign& h, VAlign& v) const {
+    h = HAlign::Left;
+    v = VAlign::Top;
+    if (m_alignment) {
+        m_alignment(row, col, h, v);
+    }
+}
+
+void GridView::setCellFont(const QFont& font) {
+    m_cellFont = font;
+    viewport()->update();
+}
+
+void GridView::setFixedFont(const QFont& font) {
+    m_fixedFont = font;
+    viewport()->update();
+}
+
+int GridView::selectionTop() const {
+    return std::min(m_anchor, m_current);
+}
+
+int GridView::selectionBottom() const {
+    return std::max(m_anchor, m_current);
+}
+
+void GridView::selectRows(int top, int bottom) {
+    setSelection(top, bottom);
+    ensureRowVisible(m_current);
+}
+
+QRect GridView::cellRect(int col, int row) const {
+    if (col < 0 || row < 0 || col >= m_model.ColCount() || row >= m_model.RowCount()) {
+        return {};
+    }
+    const std::int64_t x = columnLeft(col) - horizontalOffset();
+    const std::int64_t y = row < fixedRows() ? m_model.rowTop(row)
+                                             : bodyViewportTop() + bodyTop(row) - verticalOffset();
+    return clampedRect(x, y, m_model.ColWidths(col), m_model.rowHeight(row));
+}
+
+// ---- Scrolling ------------------------------------------------------------
+
+void GridView::updateScrollBars() {
+    const QSize area = viewport()->size();
+    const std::int64_t fixed = fixedHeight();
+    const std::int64_t bodyPage = std::max<std::int64_t>(0, area.height() - fixed);
+    const std::int64_t bodyContent = m_model.rowTop(m_model.RowCount()) - fixed;
+    configureAxis(verticalScrollBar(), m_vAxis, bodyContent - bodyPage, bodyPage,
+                  GridModel::kDefaultRowHeight);
+    configureAxis(horizontalScrollBar(), m_hAxis, totalWidth() - area.width(), area.width(),
+                  kHorizontalStep);
+}
+
+void GridView::configureAxis(QScrollBar* bar, ScrollAxis& axis, std::int64_t overflow,
+                             std::int64_t page, std::int64_t step) {
+    axis.maxOffset = std::max<std::int64_t>(0, overflow);
+    axis.unit = std::max<std::int64_t>(1, (axis.maxOffset + kScrollLimit - 1) / kScrollLimit);
+    const auto units = [&axis](std::int64_t pixels) {
+        return static_cast<int>(std::clamp<std::int64_t>(pixels / axis.unit, 1, kScrollLimit));
+    };
+    bar->setRange(0, static_cast<int>((axis.maxOffset + axis.unit - 1) / axis.unit));
+    bar->setPageStep(units(page));
+    bar->setSingleStep(units(step));
+}
+
+std::int64_t GridView::horizontalOffset() const {
+    return std::min(horizontalScrollBar()->value() * m_hAxis.unit, m_hAxis.maxOffset);
+}
+
+std::int64_t GridView::verticalOffset() const {
+    return std::min(verticalScrollBar()->value() * m_vAxis.unit, m_vAxis.maxOffset);
+}
+
+void GridView::setVerticalOffset(std::int64_t offset, bool roundUp) {
+    const std::int64_t unit = m_vAxis.unit;
+    const std::int64_t value = roundUp ? (offset + unit - 1) / unit : offset / unit;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(value, bar->minimum(), bar->maximum())));
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void GridView::scrollContentsBy(int, int) {
+    // The pinned heading rules out moving the picture as a block.
+    viewport()->update();
+}
+
+// ---- Geometry ---------------------------------------------------------------
+
+void GridView::refreshColumns() const {
+    if (m_columnsValid && m_columnsRevision == m_model.revision()) {
+        return;
+    }
+    const int cols = m_model.ColCount();
+    m_blockLeft.clear();
+    m_blockLeft.reserve(static_cast<std::size_t>(cols) / kColumnBlock + 1);
+    std::int64_t x = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (c % kColumnBlock == 0) {
+            m_blockLeft.push_back(x);
+        }
+        x += m_model.ColWidths(c);
+    }
+    m_totalWidth = x;
+    m_columnsRevision = m_model.revision();
+    m_columnsValid = true;
+}
+
+std::int64_t GridView::columnLeft(int col) const {
+    refreshColumns();
+    if (col >= m_model.ColCount()) {
+        return m_totalWidth;
+    }
+    const int block = col / kColumnBlock;
+    std::int64_t x = m_blockLeft[static_cast<std::size_t>(block)];
+    for (int c = block * kColumnBlock; c < col; ++c) {
+        x += m_model.ColWidths(c);
+    }
+    return x;
+}
+
+std::int64_t GridView::totalWidth() const {
+    refreshColumns();
+    return m_totalWidth;
+}
+
+int GridView::columnAtContent(std::int64_t x) const {
+    refreshColumns();
+    if (x < 0 || x >= m_totalWidth) {
+        return -1;
+    }
+    const auto after = std::upper_bound(m_blockLeft.begin(), m_blockLeft.end(), x);
+    const auto block = static_cast<int>(after - m_blockLeft.begin()) - 1;
+    std::int64_t left = m_blockLeft[static_cast<std::size_t>(block)];
+    for (int c = block * kColumnBlock; c < m_model.ColCount(); ++c) {
+        left += m_model.ColWidths(c);
+        if (x < left) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+void GridView::resizeColumn(int col, int width) {
+    // A drag over a very wide grid must not rebuild the whole cache per step:
+    // only the blocks right of the column move.
+    const bool cacheCurrent = m_columnsValid && m_columnsRevision == m_model.revision();
+    const std::int64_t delta = width - m_model.ColWidths(col);
+    m_model.SetColWidths(col, width);
+    if (cacheCurrent) {
+        for (auto b = static_cast<std::size_t>(col / kColumnBlock) + 1; b < m_blockLeft.size();
+             ++b) {
+            m_blockLeft[b] += delta;
+        }
+        m_totalWidth += delta;
+        m_columnsRevision = m_model.revision();
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+void GridView::resizeRow(int row, int height) {
+    m_model.setRowHeight(row, height);
+    updateScrollBars();
+    viewport()->update();
+}
+
+int GridView::fixedRows() const {
+    return std::clamp(m_model.FixedRows(), 0, m_model.RowCount());
+}
+
+std::int64_t GridView::fixedHeight() const {
+    return m_model.rowTop(fixedRows());
+}
+
+int GridView::bodyViewportTop() const {
+    return toCoord(fixedHeight());
+}
+
+std::int64_t GridView::bodyTop(int row) const {
+    return m_model.rowTop(row) - fixedHeight();
+}
+
+int GridView::bodyRowAtContent(std::int64_t y) const {
+    const int first = fixedRows();
+    const int rows = m_model.RowCount();
+    if (y < 0 || first >= rows) {
+        return -1;
+    }
+    const std::int64_t base = m_model.rowTop(first);
+    if (y >= m_model.rowTop(rows) - base) {
+        return -1;
+    }
+    // The last row whose top is at or above y; rowTop costs only the number
+    // of rows with a height of their own, so this stays cheap for any count.
+    int lo = first;
+    int hi = rows - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (m_model.rowTop(mid) - base <= y) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+int GridView::columnAt(int x) const {
+    return columnAtContent(x + horizontalOffset());
+}
+
+int GridView::rowAt(int y) const {
+    if (y < 0) {
+        return -1;
+    }
+    if (y < bodyViewportTop()) {
+        for (int row = 0; row < fixedRows(); ++row) {
+            if (y < m_model.rowTop(row + 1)) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    return bodyRowAtContent(y - bodyViewportTop() + verticalOffset());
+}
+
+int GridView::columnEdgeAt(QPoint pos) const {
+    if (rowAt(pos.y()) != 0) {
+        return -1;
+    }
+    const std::int64_t x = pos.x() + horizontalOffset();
+    const int col = columnAtContent(x);
+    if (col < 0) {
+        // The last column's edge can be grabbed from just beyond it.
+        return x >= totalWidth() && x - totalWidth() < kEdgeZone ? m_model.ColCount() - 1 : -1;
+    }
+    const std::int64_t left = columnLeft(col);
+    if (left + m_model.ColWidths(col) - 1 - x < kEdgeZone) {
+        return col;
+    }
+    if (x - left < kEdgeZone && col > 0) {
+        return col - 1;
+    }
+    return -1;
+}
+
+int GridView::rowEdgeAt(QPoint pos) const {
+    // Rows are sized from the first column, the place a heading column would
+    // take; elsewhere a click near a row edge selects as usual.
+    const std::int64_t x = pos.x() + horizontalOffset();
+    if (x < 0 || x >= m_model.ColWidths(0)) {
+        return -1;
+    }
+    const int row = rowAt(pos.y());
+    if (row < 0) {
+        const int last = m_model.RowCount() - 1;
+        const QRect lastRect = cellRect(0, last);
+        const int below = pos.y() - (lastRect.bottom() + 1);
+        return below >= 0 && below < kEdgeZone ? last : -1;
+    }
+    const QRect rect = cellRect(0, row);
+    if (rect.bottom() - pos.y() < kEdgeZone) {
+        return row;
+    }
+    // The edge above belongs to the previous row, unless the heading hides it.
+    const bool edgeVisible = row < fixedRows() || rect.top() >= bodyViewportTop();
+    if (pos.y() - rect.top() < kEdgeZone && row > 0 && edgeVisible) {
+        return row - 1;
+    }
+    return -1;
+}
+
+bool GridView::nearColumnEdge(int col, int x) const {
+    const std::int64_t content = x + horizontalOffset();
+    const std::int64_t left = columnLeft(col);
+    const std::int64_t right = left + m_model.ColWidths(col);
+    return content - left < kEdgeZone || right - 1 - content < kEdgeZone;
+}
+
+void GridView::updateCursor(QPoint pos) {
+    if (columnEdgeAt(pos) >= 0) {
+        viewport()->setCursor(Qt::SplitHCursor);
+    } else if (rowEdgeAt(pos) >= 0) {
+        viewport()->setCursor(Qt::SplitVCursor);
+    } else {
+        viewport()->unsetCursor();
+    }
+}
+
+// ---- Selection --------------------------------------------------------------
+
+int GridView::firstSelectableRow() const {
+    return std::min(fixedRows(), m_model.RowCount() - 1);
+}
+
+int GridView::clampRow(int row) const {
+    return std::clamp(row, firstSelectableRow(), m_model.RowCount() - 1);
+}
+
+void GridView::setSelection(int anchor, int current) {
+    anchor = clampRow(anchor);
+    current = clampRow(current);
+    if (anchor != m_anchor || current != m_current) {
+        m_anchor = anchor;
+        m_current = current;
+        viewport()->update();
+    }
+}
+
+void GridView::ensureRowVisible(int row) {
+    if (row < fixedRows() || row >= m_model.RowCount()) {
+        return;
+    }
+    const std::int64_t top = bodyTop(row);
+    const std::int64_t bottom = top + m_model.rowHeight(row);
+    const std::int64_t page = std::max<std::int64_t>(0, viewport()->height() - fixedHeight());
+    const std::int64_t offset = verticalOffset();
+    if (top < offset || bottom - page > top) {
+        setVerticalOffset(top, false);
+    } else if (bottom > offset + page) {
+        setVerticalOffset(bottom - page, true);
+    }
+}
+
+int GridView::rowPageAway(int row, int direction) const {
+    const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - fixedHeight() - 1);
+    const std::int64_t content = m_model.rowTop(m_model.RowCount()) - fixedHeight();
+    const std::int64_t y = std::clamp<std::int64_t>(bodyTop(row) + direction * page, 0,
+                                                    std::max<std::int64_t>(0, content - 1));
+    const int target = bodyRowAtContent(y);
+    if (target < 0) {
+        return row;
+    }
+    return target == row ? row + direction : target;
+}
+
+// ---- Input ------------------------------------------------------------------
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    m_drag = Drag::None;
+    if (const int col = columnEdgeAt(pos); col >= 0) {
+        m_drag = Drag::ColumnSize;
+        m_dragIndex = col;
+        m_dragOrigin = pos.x();
+        m_dragStartSize = m_model.ColWidths(col);
+        viewport()->setCursor(Qt::SplitHCursor);
+        return;
+    }
+    if (const int row = rowEdgeAt(pos); row >= 0) {
+        m_drag = Drag::RowSize;
+        m_dragIndex = row;
+        m_dragOrigin = pos.y();
+        m_dragStartSize = m_model.rowHeight(row);
+        viewport()->setCursor(Qt::SplitVCursor);
+        return;
+    }
+    const int row = rowAt(pos.y());
+    if (row < 0 || columnAt(pos.x()) < 0) {
+        return;
+    }
+    if (row < fixedRows()) {
+        m_drag = Drag::Heading;
+        return;
+    }
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    setSelection(extend ? m_anchor : row, row);
+    m_drag = Drag::Select;
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    switch (m_drag) {
+        case Drag::ColumnSize:
+            resizeColumn(m_dragIndex,
+                         std::max(kMinCellExtent, m_dragStartSize + (pos.x() - m_dragOrigin)));
+            return;
+        case Drag::RowSize:
+            resizeRow(m_dragIndex,
+                      std::max(kMinCellExtent, m_dragStartSize + (pos.y() - m_dragOrigin)));
+            return;
+        case Drag::Select: {
+            // Above or below the body the selection grows by one row per move,
+            // scrolling as it goes.
+            int row = 0;
+            if (pos.y() < bodyViewportTop()) {
+                row = rowAt(bodyViewportTop()) - 1;
+            } else if (pos.y() >= viewport()->height()) {
+                row = rowAt(viewport()->height() - 1) + 1;
+            } else {
+                row = rowAt(pos.y());
+                if (row < 0) {
+                    row = m_model.RowCount() - 1;
+                }
+            }
+            setSelection(m_anchor, row);
+            ensureRowVisible(m_current);
+            return;
+        }
+        case Drag::Heading:
+            return;
+        case Drag::None:
+            updateCursor(pos);
+            return;
+    }
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const Drag drag = std::exchange(m_drag, Drag::None);
+    updateCursor(pos);
+    // A resize or a selection never ends in a sort, and neither does a grid
+    // whose heading became an ordinary row or that holds one series at most.
+    if (drag != Drag::Heading || fixedRows() < 1 || m_model.RowCount() <= 2) {
+        return;
+    }
+    if (rowAt(pos.y()) != 0) {
+        return;
+    }
+    const int col = columnAt(pos.x());
+    if (col < 0 || nearColumnEdge(col, pos.x())) {
+        return;
+    }
+    if (m_model.sortByHeadingClick(col)) {
+        viewport()->update();
+        Q_EMIT sorted(col);
+    }
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    int target = 0;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            target = m_current - 1;
+            break;
+        case Qt::Key_Down:
+            target = m_current + 1;
+            break;
+        case Qt::Key_PageUp:
+            target = rowPageAway(m_current, -1);
+            break;
+        case Qt::Key_PageDown:
+            target = rowPageAway(m_current, 1);
+            break;
+        case Qt::Key_Home:
+            target = firstSelectableRow();
+            break;
+        case Qt::Key_End:
+            target = m_model.RowCount() - 1;
+            break;
+        case Qt::Key_Left:
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Right:
+            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    target = clampRow(target);
+    setSelection(extend ? m_anchor : target, target);
+    ensureRowVisible(m_current);
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+bool GridView::sortIndicatorShown() const {
+    const std::optional<int> col = m_model.sortColumn();
+    return m_model.RowCount() >= 3 && fixedRows() == 1 && col && *col >= 0 &&
+           *col < m_model.ColCount();
+}
+
+void GridView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const int cols = m_model.ColCount();
+    const std::int64_t hOffset = horizontalOffset();
+    const int firstCol = columnAtContent(hOffset);
+    if (firstCol < 0) {
+        return;
+    }
+    const std::int64_t firstColX = columnLeft(firstCol) - hOffset;
+    const auto forEachVisibleColumn = [&](auto&& paintCell) {
+        std::int64_t x = firstColX;
+        for (int c = firstCol; c < cols && x < width; ++c) {
+            const int w = m_model.ColWidths(c);
+            if (w > 0) {
+                paintCell(c, x);
+            }
+            x += w;
+        }
+    };
+
+    const int rows = m_model.RowCount();
+    const int bodyTopY = bodyViewportTop();
+    if (bodyTopY < height) {
+        painter.setClipRect(0, bodyTopY, width, height - bodyTopY);
+        const std::int64_t vOffset = verticalOffset();
+        const int selTop = selectionTop();
+        const int selBottom = selectionBottom();
+        int row = bodyRowAtContent(vOffset);
+        std::int64_t y = row < 0 ? height : bodyTopY + bodyTop(row) - vOffset;
+        for (; row >= 0 && row < rows && y < height; ++row) {
+            const int h = m_model.rowHeight(row);
+            if (h > 0) {
+                const bool selected = row >= selTop && row <= selBottom;
+                forEachVisibleColumn([&](int col, std::int64_t x) {
+                    paintBodyCell(painter, col, row, x, y, selected);
+                });
+            }
+            y += h;
+        }
+        painter.setClipping(false);
+    }
+
+    const bool indicator = sortIndicatorShown();
+    const int sortCol = indicator ? *m_model.sortColumn() : -1;
+    std::int64_t y = 0;
+    for (int row = 0; row < fixedRows() && y < height; ++row) {
+        const int h = m_model.rowHeight(row);
+        if (h > 0) {
+            forEachVisibleColumn([&](int col, std::int64_t x) {
+                paintHeadingCell(painter, col, row, x, y, col == sortCol);
+            });
+        }
+        y += h;
+    }
+}
+
+void GridView::paintBodyCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
+                             bool selected) const {
+    const int h = m_model.rowHeight(row);
+    const QRect cell = clampedRect(x, y, m_model.ColWidths(col), h);
+    // The right and bottom pixel of every cell carry the grid line.
+    const QRect inside = cell.adjusted(0, 0, -1, -1);
+    if (selected) {
+        fillVertical(painter, inside, y, y + h - 1, theme::kGridSelection);
+    } else {
+        painter.fillRect(inside, palette().color(QPalette::Base));
+    }
+    painter.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), theme::kGridLine);
+    painter.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), theme::kGridLine);
+
+    painter.setFont(m_cellFont);
+    painter.setPen(selected ? QColor(Qt::black) : palette().color(QPalette::Text));
+    paintText(painter, inside, col, row);
+}
+
+void GridView::paintHeadingCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
+                                bool sortedColumn) const {
+    const int w = m_model.ColWidths(col);
+    const int h = m_model.rowHeight(row);
+    const QRect cell = clampedRect(x, y, w, h);
+    if (sortedColumn) {
+        const int upper = h / 2;
+        painter.fillRect(clampedRect(x, y, w, upper), theme::kSortHeadingUpper);
+        fillVertical(painter, clampedRect(x, y + upper, w, h - upper), y + upper, y + h,
+                     theme::kSortHeadingLower);
+    } else {
+        fillVertical(painter, cell, y, y + h, theme::kGridHeading);
+    }
+    // The heading has no line colour of its own; a seam in its own darker blue
+    // keeps neighbouring headings apart.
+    painter.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), theme::kGridHeading.to);
+
+    painter.setFont(m_fixedFont);
+    painter.setPen(palette().color(QPalette::Text));
+    paintText(painter, cell.adjusted(0, 0, -1, -1), col, row);
+
+    if (sortedColumn && cell.width() > 12) {
+        const int cx = cell.right() - 8;
+        const int cy = cell.center().y();
+        const bool ascending = m_model.sortDirection() == trekkomat::SortDirection::Ascending;
+        const int tip = ascending ? cy - 3 : cy + 3;
+        const int base = ascending ? cy + 3 : cy - 3;
+        const QPolygon arrow({QPoint(cx - 4, base), QPoint(cx + 4, base), QPoint(cx, tip)});
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kSortArrow);
+        painter.drawPolygon(arrow);
+    }
+}
+
+void GridView::paintText(QPainter& painter, const QRect& cell, int col, int row) const {
+    HAlign h = HAlign::Left;
+    VAlign v = VAlign::Top;
+    cellAlignment(row, col, h, v);
+    const QString text = m_model.Cells(col, row);
+    const QRect area = cell.adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin);
+    if (text.isEmpty() || area.isEmpty()) {
+        return;
+    }
+    // Text that does not fit is clipped to the area by drawText itself.
+    painter.drawText(area, static_cast<int>(toQt(h, v)) | Qt::TextWordWrap, text);
+}

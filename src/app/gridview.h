@@ -1,0 +1,140 @@
+#pragma once
+
+#include "cellalignment.h"
+#include "gridmodel.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QScrollBar;
+
+// The result grid on screen. It paints only the cells in view, straight from
+// its model, so a grid of a million series scrolls as lightly as one of ten:
+// no object exists per cell, and every lookup along a column or down the rows
+// costs a binary search at most.
+//
+// Row 0 is a heading pinned to the top while the model keeps a fixed row; a
+// click on a heading sorts the rows below it. The user selects whole rows and
+// resizes columns and rows by dragging their edges.
+class GridView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using AlignmentHandler =
+        std::function<void(int row, int col, trekkomat::HAlign&, trekkomat::VAlign&)>;
+
+    explicit GridView(QWidget* parent = nullptr);
+
+    trekkomat::GridModel& model() { return m_model; }
+    const trekkomat::GridModel& model() const { return m_model; }
+    // Brings scroll ranges, selection and picture in line with the model after
+    // someone else changed it.
+    void modelChanged();
+
+    void setAlignmentHandler(AlignmentHandler handler);
+    // Left and Top unless the handler says otherwise; the handler sees those
+    // starting values, so it may change only one of the two.
+    void cellAlignment(int row, int col, trekkomat::HAlign& h, trekkomat::VAlign& v) const;
+
+    void setCellFont(const QFont& font);
+    QFont cellFont() const { return m_cellFont; }
+    void setFixedFont(const QFont& font);
+    QFont fixedFont() const { return m_fixedFont; }
+
+    int selectionTop() const;
+    int selectionBottom() const;
+    // Clamped to the rows below the heading; scrolls `bottom` into view.
+    void selectRows(int top, int bottom);
+
+    // Where a cell is drawn, in viewport coordinates; empty outside the grid.
+    QRect cellRect(int col, int row) const;
+
+Q_SIGNALS:
+    void sorted(int column);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A scroll bar position times `unit` is the offset in pixels; the unit
+    // exceeds 1 only for content too large for an int position.
+    struct ScrollAxis {
+        std::int64_t unit = 1;
+        std::int64_t maxOffset = 0;
+    };
+    enum class Drag { None, Select, ColumnSize, RowSize, Heading };
+
+    void updateScrollBars();
+    static void configureAxis(QScrollBar* bar, ScrollAxis& axis, std::int64_t overflow,
+                              std::int64_t page, std::int64_t step);
+    std::int64_t horizontalOffset() const;
+    std::int64_t verticalOffset() const;
+    void setVerticalOffset(std::int64_t offset, bool roundUp);
+
+    // Columns: left edges in content pixels, kept per block of columns and
+    // rebuilt whenever the model's revision moves on.
+    void refreshColumns() const;
+    std::int64_t columnLeft(int col) const;
+    std::int64_t totalWidth() const;
+    int columnAtContent(std::int64_t x) const;
+    void resizeColumn(int col, int width);
+    void resizeRow(int row, int height);
+
+    // Rows: the fixed rows sit above the body, whose content y starts at 0.
+    int fixedRows() const;
+    std::int64_t fixedHeight() const;
+    int bodyViewportTop() const;
+    std::int64_t bodyTop(int row) const;
+    int bodyRowAtContent(std::int64_t y) const;
+
+    int columnAt(int x) const;
+    int rowAt(int y) const;
+    int columnEdgeAt(QPoint pos) const;
+    int rowEdgeAt(QPoint pos) const;
+    bool nearColumnEdge(int col, int x) const;
+    void updateCursor(QPoint pos);
+
+    int firstSelectableRow() const;
+    int clampRow(int row) const;
+    void setSelection(int anchor, int current);
+    void ensureRowVisible(int row);
+    int rowPageAway(int row, int direction) const;
+
+    void paintBodyCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
+                       bool selected) const;
+    void paintHeadingCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
+                          bool sortedColumn) const;
+    void paintText(QPainter& painter, const QRect& cell, int col, int row) const;
+    bool sortIndicatorShown() const;
+
+    trekkomat::GridModel m_model;
+    AlignmentHandler m_alignment;
+    QFont m_cellFont;
+    QFont m_fixedFont;
+
+    int m_anchor = 1;
+    int m_current = 1;
+
+    ScrollAxis m_hAxis;
+    ScrollAxis m_vAxis;
+
+    Drag m_drag = Drag::None;
+    int m_dragIndex = -1;  // the column or row being resized
+    int m_dragOrigin = 0;  // pointer position when the resize began
+    int m_dragStartSize = 0;
+
+    mutable std::vector<std::int64_t> m_blockLeft;
+    mutable std::int64_t m_totalWidth = 0;
+    mutable std::uint64_t m_columnsRevision = 0;
+    mutable bool m_columnsValid = false;
+};

@@ -1,0 +1,112 @@
+#include "officepager.h"
+
+#include "glowbutton.h"
+#include "theme.h"
+
+#include <QPainter>
+
+namespace {
+
+// The tab strip on the left is 2 px wide; the pager leaves a 2-px margin at
+// the top, 1 px on the right and 2 px at the bottom.
+constexpr QMargins kPageMargins(2, 2, 1, 2);
+constexpr QSize kDesignSize(715, 535);
+
+}  // namespace
+
+OfficePage::OfficePage(QWidget* parent) : QWidget(parent) {}
+
+QString OfficePage::caption() const {
+    return m_caption;
+}
+
+void OfficePage::setCaption(const QString& caption) {
+    m_caption = caption;
+}
+
+bool OfficePage::tabVisible() const {
+    return m_tabVisible;
+}
+
+void OfficePage::setTabVisible(bool visible) {
+    m_tabVisible = visible;
+}
+
+void OfficePage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintFace(painter, rect(), {theme::kPageTop, theme::kPageBottom},
+              {theme::kPageBottom, theme::kPageBottom}, theme::kPageBorder);
+}
+
+OfficePager::OfficePager(QWidget* parent) : QWidget(parent) {}
+
+void OfficePager::addPage(OfficePage* page) {
+    if (page == nullptr || m_pages.contains(page)) {
+        return;
+    }
+    page->setParent(this);
+    page->setGeometry(pageRect());
+    m_pages.append(page);
+    if (m_active < 0) {
+        m_active = 0;
+    }
+    showOnlyActive();
+}
+
+int OfficePager::count() const {
+    return static_cast<int>(m_pages.size());
+}
+
+OfficePage* OfficePager::page(int index) const {
+    if (index < 0 || index >= count()) {
+        return nullptr;
+    }
+    return m_pages.at(index);
+}
+
+int OfficePager::activePageIndex() const {
+    return m_active;
+}
+
+void OfficePager::setActivePageIndex(int index) {
+    if (index < 0 || index >= count()) {
+        return;
+    }
+    m_active = index;
+    showOnlyActive();
+}
+
+QRect OfficePager::pageRect() const {
+    return rect().marginsRemoved(kPageMargins);
+}
+
+QSize OfficePager::sizeHint() const {
+    return kDesignSize;
+}
+
+void OfficePager::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::kPagerBackground);
+}
+
+void OfficePager::resizeEvent(QResizeEvent* event) {
+    const QRect area = pageRect();
+    for (OfficePage* page : std::as_const(m_pages)) {
+        if (page != nullptr) {
+            page->setGeometry(area);
+        }
+    }
+    QWidget::resizeEvent(event);
+}
+
+void OfficePager::showOnlyActive() {
+    // Show before hiding, so the focus leaving a hidden page has somewhere to go.
+    if (OfficePage* active = page(m_active)) {
+        active->show();
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (i != m_active && m_pages.at(i) != nullptr) {
+            m_pages.at(i)->hide();
+        }
+    }
+}

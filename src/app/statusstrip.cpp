@@ -1,0 +1,61 @@
+#include "statusstrip.h"
+
+#include "glowbutton.h"
+#include "theme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize kDesignSize(715, 19);
+constexpr int kPanelDesignWidth = 36;
+constexpr int kPanelTextMargin = 4;
+// The panel keeps 2 px from the strip's left, top and bottom edges, so its own
+// border does not run into the strip's.
+constexpr int kPanelInset = 2;
+
+const theme::Gradient kPanelLower{theme::kStatusPanelLower, theme::kStatusPanelLower};
+
+}  // namespace
+
+StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {}
+
+QString StatusStrip::panelText() const {
+    return m_panelText;
+}
+
+void StatusStrip::setPanelText(const QString& text) {
+    m_panelText = text;
+    update();
+}
+
+QRect StatusStrip::panelRect() const {
+    const int textWidth = fontMetrics().horizontalAdvance(panelText());
+    const int width = std::max(kPanelDesignWidth, textWidth + 2 * kPanelTextMargin);
+    return {kPanelInset, kPanelInset, width, height() - 2 * kPanelInset};
+}
+
+QSize StatusStrip::sizeHint() const {
+    return kDesignSize;
+}
+
+void StatusStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The strip's body carries the panel look too, so the panel stands out by
+    // its border alone, as status bars of this style do.
+    paintFace(painter, rect(), theme::kStatusPanelUpper, kPanelLower, theme::kStatusBorder);
+    const QRect panel = panelRect();
+    paintFace(painter, panel, theme::kStatusPanelUpper, kPanelLower, theme::kStatusPanelBorder);
+    painter.setPen(theme::kStatusText);
+    painter.drawText(panel, Qt::AlignCenter | Qt::TextSingleLine, panelText());
+}
+
+void StatusStrip::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "options.h"
+
+namespace trekkomat::cli {
+
+// Draws the series straight into an HTML file (--html); returns the exit code.
+int writeHtml(const Options& options);
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,25 @@
+#include "apptitle.h"
+
+#include <algorithm>
+
+namespace trekkomat {
+
+QString applicationTitle(const QString& programFilePath) {
+    const qsizetype slash =
+        std::max(programFilePath.lastIndexOf(u'/'), programFilePath.lastIndexOf(u'\\'));
+    QString name = programFilePath.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString errorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > u'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+}  // namespace trekkomat

@@ -1,0 +1,778 @@
+#include "appfont.h"
+#include "captionbar.h"
+#include "glowbutton.h"
+#include "officepager.h"
+#include "statusstrip.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A widget put into one state for a pixel check. Sample points are offsets
+// from `anchor`; a negative offset counts back from its right or bottom edge.
+struct Scene {
+    std::unique_ptr<QWidget> widget;
+    QRect anchor;
+};
+
+// Hover the way the window system reports it: an enter, then a move.
+void hover(QWidget* widget, QPoint pos) {
+    const QPointF local(pos);
+    const QPointF global(widget->mapToGlobal(pos));
+    QEnterEvent enter(local, local, global);
+    QCoreApplication::sendEvent(widget, &enter);
+    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+std::unique_ptr<CaptionBar> makeBar(int width = 715) {
+    auto bar = std::make_unique<CaptionBar>();
+    bar->setFont(tahomaFont());
+    bar->resize(width, 61);
+    return bar;
+}
+
+std::unique_ptr<GlowButton> makeButton() {
+    auto button = std::make_unique<GlowButton>();
+    button->setFont(tahomaFont());
+    button->setText(u"&Start"_s);
+    button->resize(91, 31);
+    return button;
+}
+
+Scene barScene(const QString& name) {
+    auto bar = makeBar(name == u"bar wide" ? 1000 : 715);
+    CaptionBar* b = bar.get();
+    QRect anchor = b->rect();
+    if (name == u"active tab") {
+        anchor = b->tabRect(0);
+    } else if (name == u"hot tab") {
+        anchor = b->tabRect(1);
+        hover(b, anchor.center());
+    } else if (name.startsWith(u"close")) {
+        anchor = b->closeButtonRect();
+    } else if (name.startsWith(u"help")) {
+        anchor = b->helpButtonRect();
+    }
+    if (name.endsWith(u"hot")) {
+        hover(b, anchor.center());
+    } else if (name.endsWith(u"down")) {
+        hover(b, anchor.center());
+        QMouseEvent press(QEvent::MouseButtonPress, anchor.center(),
+                          b->mapToGlobal(anchor.center()), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(b, &press);
+    }
+    return {std::move(bar), anchor};
+}
+
+Scene makeScene(const QString& name) {
+    if (name == u"page") {
+        auto page = std::make_unique<OfficePage>();
+        page->resize(712, 531);
+        const QRect anchor = page->rect();
+        return {std::move(page), anchor};
+    }
+    if (name.startsWith(u"status")) {
+        auto strip = std::make_unique<StatusStrip>();
+        strip->setFont(tahomaFont());
+        strip->resize(715, 19);
+        const QRect anchor = name == u"status panel" ? strip->panelRect() : strip->rect();
+        return {std::move(strip), anchor};
+    }
+    if (name.startsWith(u"glow")) {
+        auto button = makeButton();
+        GlowButton* b = button.get();
+        if (name == u"glow hot") {
+            hover(b, b->rect().center());
+        } else if (name == u"glow down") {
+            b->setDown(true);
+        } else if (name == u"glow disabled") {
+            b->setEnabled(false);
+        }
+        return {std::move(button), b->rect()};
+    }
+    return barScene(name);
+}
+
+QPoint resolve(const QRect& anchor, QPoint offset) {
+    const int x = offset.x() < 0 ? anchor.right() + 1 + offset.x() : anchor.left() + offset.x();
+    const int y = offset.y() < 0 ? anchor.bottom() + 1 + offset.y() : anchor.top() + offset.y();
+    return {x, y};
+}
+
+int channelDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+QPoint gapBetweenTabs(const CaptionBar& bar) {
+    return {bar.tabRect(0).right() + 2, 40};
+}
+
+void wheel(QWidget* widget, int angle) {
+    const QPointF pos(40, 40);
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+}  // namespace
+
+class TestChrome : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pixels_data();
+    void pixels();
+
+    void barGeometry_data();
+    void barGeometry();
+    void tabPress_data();
+    void tabPress();
+    void setActiveTabIsSilent_data();
+    void setActiveTabIsSilent();
+    void arrowKeysWrap_data();
+    void arrowKeysWrap();
+    void wheelStopsAtEnds_data();
+    void wheelStopsAtEnds();
+    void captionButtons_data();
+    void captionButtons();
+    void helpToolTip();
+    void collapseByClicks_data();
+    void collapseByClicks();
+    void collapseByCtrlF1();
+    void captionBandMovesWindow_data();
+    void captionBandMovesWindow();
+
+    void pagerPlacesPages_data();
+    void pagerPlacesPages();
+    void pagerShowsOnlyActivePage_data();
+    void pagerShowsOnlyActivePage();
+
+    void accessKey_data();
+    void accessKey();
+    void focusFrameOnlyForKeyboard_data();
+    void focusFrameOnlyForKeyboard();
+
+    void statusPanelFollowsText_data();
+    void statusPanelFollowsText();
+
+    void fontHelper_data();
+    void fontHelper();
+};
+
+void TestChrome::pixels_data() {
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QColor>("expected");
+    QTest::addColumn<int>("tolerance");
+
+    const QColor rowMiddle(0xA6, 0xC4, 0xEF);
+    // Caption bar at rest.
+    QTest::newRow("band") << u"bar"_s << QPoint(300, 10) << QColor(0x88AEE4) << 0;
+    QTest::newRow("band border top") << u"bar"_s << QPoint(300, 0) << QColor(0xAECAF0) << 0;
+    QTest::newRow("band border bottom") << u"bar"_s << QPoint(300, 26) << QColor(0xAECAF0) << 0;
+    QTest::newRow("band border left") << u"bar"_s << QPoint(0, 13) << QColor(0xAECAF0) << 0;
+    QTest::newRow("tab row left end") << u"bar"_s << QPoint(1, 40) << QColor(0x88AEE4) << 3;
+    QTest::newRow("tab row middle") << u"bar"_s << QPoint(357, 40) << rowMiddle << 3;
+    QTest::newRow("tab row right end") << u"bar"_s << QPoint(713, 40) << QColor(0xC4DAFA) << 3;
+    QTest::newRow("strip top border") << u"bar"_s << QPoint(300, 53) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("strip") << u"bar"_s << QPoint(300, 54) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("strip left border") << u"bar"_s << QPoint(4, 54) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("strip right border") << u"bar"_s << QPoint(710, 54) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("left of strip") << u"bar"_s << QPoint(2, 54) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("bottom edge") << u"bar"_s << QPoint(300, 58) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("close at rest: band") << u"close"_s << QPoint(2, 13) << QColor(0x88AEE4) << 0;
+    QTest::newRow("close glyph") << u"close"_s << QPoint(7, 7) << QColor(0x1F3D6B) << 8;
+    QTest::newRow("help at rest: row") << u"help"_s << QPoint(1, 1) << QColor(0xC4DAFA) << 4;
+    QTest::newRow("wide: strip follows")
+        << u"bar wide"_s << QPoint(995, 54) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("wide: row right end")
+        << u"bar wide"_s << QPoint(998, 40) << QColor(0xC4DAFA) << 3;
+
+    // Tabs.
+    QTest::newRow("active tab top") << u"active tab"_s << QPoint(3, 1) << QColor(0xC4DCFC) << 4;
+    QTest::newRow("active tab foot") << u"active tab"_s << QPoint(3, 25) << QColor(0xE9F1FA) << 4;
+    QTest::newRow("active tab left") << u"active tab"_s << QPoint(0, 13) << QColor(Qt::black) << 0;
+    QTest::newRow("active tab top line")
+        << u"active tab"_s << QPoint(3, 0) << QColor(Qt::black) << 0;
+    QTest::newRow("active tab right")
+        << u"active tab"_s << QPoint(-1, 13) << QColor(Qt::black) << 0;
+    QTest::newRow("active tab open into strip")
+        << u"active tab"_s << QPoint(3, 26) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("hot tab upper") << u"hot tab"_s << QPoint(3, 3) << QColor(0xFFF4CC) << 0;
+    QTest::newRow("hot tab foot") << u"hot tab"_s << QPoint(3, 25) << QColor(0xFFD091) << 6;
+
+    // The caption bar's buttons.
+    QTest::newRow("close hot upper") << u"close hot"_s << QPoint(2, 2) << QColor(0xFF8483) << 0;
+    QTest::newRow("close hot lower") << u"close hot"_s << QPoint(2, 14) << QColor(0xE36162) << 6;
+    QTest::newRow("close hot border") << u"close hot"_s << QPoint(0, 8) << QColor(0x9B3D3D) << 2;
+    QTest::newRow("close down") << u"close down"_s << QPoint(2, 2) << QColor(0xFF6666) << 0;
+    QTest::newRow("close down border") << u"close down"_s << QPoint(0, 8) << QColor(0x893636) << 2;
+    QTest::newRow("help hot upper") << u"help hot"_s << QPoint(10, 1) << QColor(0xFFFDEB) << 16;
+    QTest::newRow("help hot lower") << u"help hot"_s << QPoint(10, 18) << QColor(0xFFE9A4) << 16;
+    QTest::newRow("help hot border") << u"help hot"_s << QPoint(0, 10) << QColor(0xDBCE99) << 2;
+    QTest::newRow("help down upper") << u"help down"_s << QPoint(10, 1) << QColor(0xF1AF76) << 16;
+    QTest::newRow("help down border") << u"help down"_s << QPoint(0, 10) << QColor(0x7B6645) << 2;
+
+    // Pages.
+    QTest::newRow("page top") << u"page"_s << QPoint(300, 1) << QColor(0xDAEAFD) << 2;
+    QTest::newRow("page upper middle")
+        << u"page"_s << QPoint(300, 132) << QColor(0xCF, 0xE2, 0xFB) << 3;
+    QTest::newRow("page lower half") << u"page"_s << QPoint(300, 266) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("page foot") << u"page"_s << QPoint(300, -2) << QColor(0xC4DAFA) << 0;
+    QTest::newRow("page border left") << u"page"_s << QPoint(0, 300) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("page border right") << u"page"_s << QPoint(-1, 300) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("page border top") << u"page"_s << QPoint(300, 0) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("page border bottom") << u"page"_s << QPoint(300, -1) << QColor(0x8DB2E3) << 0;
+
+    // Status strip.
+    QTest::newRow("strip border top") << u"status"_s << QPoint(400, 0) << QColor(0x88AEE4) << 0;
+    QTest::newRow("strip border bottom") << u"status"_s << QPoint(400, -1) << QColor(0x88AEE4) << 0;
+    QTest::newRow("strip border right") << u"status"_s << QPoint(-1, 9) << QColor(0x88AEE4) << 0;
+    QTest::newRow("panel border left")
+        << u"status panel"_s << QPoint(0, 7) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("panel border right")
+        << u"status panel"_s << QPoint(-1, 7) << QColor(0x8DB2E3) << 0;
+    QTest::newRow("panel upper") << u"status panel"_s << QPoint(5, 1) << QColor(0xC6DDFA) << 18;
+    QTest::newRow("panel lower") << u"status panel"_s << QPoint(5, 8) << QColor(0x82A9E2) << 0;
+    QTest::newRow("panel foot") << u"status panel"_s << QPoint(5, -2) << QColor(0x82A9E2) << 0;
+
+    // Glow buttons, 91 x 31: the halves meet at row 15.
+    QTest::newRow("rest upper") << u"glow rest"_s << QPoint(5, 1) << QColor(0xC8DBEE) << 4;
+    QTest::newRow("rest upper foot") << u"glow rest"_s << QPoint(5, 14) << QColor(0xC9DDF6) << 4;
+    QTest::newRow("rest lower") << u"glow rest"_s << QPoint(5, 15) << QColor(0xC0D4ED) << 4;
+    QTest::newRow("rest lower foot") << u"glow rest"_s << QPoint(5, 29) << QColor(0xD0E1F7) << 4;
+    QTest::newRow("rest border") << u"glow rest"_s << QPoint(0, 15) << QColor(0x9BB9E0) << 0;
+    QTest::newRow("rest border top") << u"glow rest"_s << QPoint(45, 0) << QColor(0x9BB9E0) << 0;
+    QTest::newRow("hot upper") << u"glow hot"_s << QPoint(5, 1) << QColor(0xFFFDEB) << 8;
+    QTest::newRow("hot upper foot") << u"glow hot"_s << QPoint(5, 13) << QColor(0xFFECAC) << 8;
+    QTest::newRow("hot lower") << u"glow hot"_s << QPoint(5, 15) << QColor(0xFFDA59) << 8;
+    QTest::newRow("hot border") << u"glow hot"_s << QPoint(0, 15) << QColor(0xDBCE99) << 0;
+    QTest::newRow("down upper") << u"glow down"_s << QPoint(5, 1) << QColor(0xF1AF76) << 8;
+    QTest::newRow("down lower") << u"glow down"_s << QPoint(5, 15) << QColor(0xF1720E) << 8;
+    QTest::newRow("down border") << u"glow down"_s << QPoint(0, 15) << QColor(0x7B6645) << 0;
+    QTest::newRow("disabled upper") << u"glow disabled"_s << QPoint(5, 1) << QColor(0xF2F2F2) << 0;
+    QTest::newRow("disabled lower") << u"glow disabled"_s << QPoint(5, 15) << QColor(0xB6B6B6) << 6;
+    QTest::newRow("disabled border")
+        << u"glow disabled"_s << QPoint(0, 15) << QColor(0xB6B6B6) << 0;
+}
+
+void TestChrome::pixels() {
+    QFETCH(QString, scene);
+    QFETCH(QPoint, offset);
+    QFETCH(QColor, expected);
+    QFETCH(int, tolerance);
+
+    const Scene s = makeScene(scene);
+    const QPoint at = resolve(s.anchor, offset);
+    const QImage image = s.widget->grab().toImage();
+    QVERIFY2(image.rect().contains(at), "sample point outside the widget");
+    const QColor actual = image.pixelColor(at);
+    QVERIFY2(channelDistance(actual, expected) <= tolerance,
+             qPrintable(u"at (%1, %2): %3, expected %4 within %5"_s.arg(at.x())
+                            .arg(at.y())
+                            .arg(actual.name(), expected.name())
+                            .arg(tolerance)));
+}
+
+void TestChrome::barGeometry_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("close");
+    QTest::addColumn<QRect>("help");
+    QTest::addColumn<QRect>("strip");
+
+    QTest::newRow("design width") << 715 << QRect(693, 4, 16, 16) << QRect(689, 31, 20, 20)
+                                  << QRect(4, 53, 707, 3);
+    QTest::newRow("maximised") << 1280 << QRect(1258, 4, 16, 16) << QRect(1254, 31, 20, 20)
+                               << QRect(4, 53, 1272, 3);
+}
+
+void TestChrome::barGeometry() {
+    QFETCH(int, width);
+    QFETCH(QRect, close);
+    QFETCH(QRect, help);
+    QFETCH(QRect, strip);
+
+    const auto bar = makeBar(width);
+    QCOMPARE(bar->height(), 61);
+    QCOMPARE(bar->closeButtonRect(), close);
+    QCOMPARE(bar->helpButtonRect(), help);
+    QCOMPARE(bar->pageStripRect(), strip);
+
+    // Tabs: text plus 20 px either side, from x = 14, 4 px apart.
+    const QFontMetrics metrics(tahomaFont());
+    const QRect lotto = bar->tabRect(0);
+    const QRect helpTab = bar->tabRect(1);
+    QCOMPARE(lotto, QRect(14, 27, metrics.horizontalAdvance(u"Lotto"_s) + 40, 26));
+    QCOMPARE(helpTab, QRect(lotto.right() + 5, 27, metrics.horizontalAdvance(u"Help"_s) + 40, 26));
+    QVERIFY(bar->tabRect(2).isNull());
+}
+
+void TestChrome::tabPress_data() {
+    QTest::addColumn<int>("tab");  // -1: the gap between the tabs
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("expectedActive");
+    QTest::addColumn<bool>("raises");
+
+    QTest::newRow("other tab") << 1 << Qt::LeftButton << 1 << true;
+    QTest::newRow("other tab, right button") << 1 << Qt::RightButton << 1 << true;
+    QTest::newRow("other tab, middle button") << 1 << Qt::MiddleButton << 1 << true;
+    QTest::newRow("active tab") << 0 << Qt::LeftButton << 0 << false;
+    QTest::newRow("between the tabs") << -1 << Qt::LeftButton << 0 << false;
+}
+
+void TestChrome::tabPress() {
+    QFETCH(int, tab);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, expectedActive);
+    QFETCH(bool, raises);
+
+    const auto bar = makeBar();
+    QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
+    const QPoint at = tab >= 0 ? bar->tabRect(tab).center() : gapBetweenTabs(*bar);
+    QTest::mouseClick(bar.get(), button, {}, at);
+
+    QCOMPARE(bar->activeTab(), expectedActive);
+    QCOMPARE(changed.count(), raises ? 1 : 0);
+    if (raises) {
+        QCOMPARE(changed.at(0).at(0).toInt(), expectedActive);
+    }
+}
+
+void TestChrome::setActiveTabIsSilent_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expectedActive");
+
+    QTest::newRow("other tab") << 1 << 1;
+    QTest::newRow("same tab") << 0 << 0;
+    QTest::newRow("past the end") << 2 << 0;
+    QTest::newRow("negative") << -1 << 0;
+}
+
+void TestChrome::setActiveTabIsSilent() {
+    QFETCH(int, index);
+    QFETCH(int, expectedActive);
+
+    const auto bar = makeBar();
+    QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
+    bar->setActiveTab(index);
+    QCOMPARE(bar->activeTab(), expectedActive);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestChrome::arrowKeysWrap_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("right from first") << 0 << Qt::Key_Right << 1;
+    QTest::newRow("right from last wraps") << 1 << Qt::Key_Right << 0;
+    QTest::newRow("left from first wraps") << 0 << Qt::Key_Left << 1;
+    QTest::newRow("left from last") << 1 << Qt::Key_Left << 0;
+}
+
+void TestChrome::arrowKeysWrap() {
+    QFETCH(int, start);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, expected);
+
+    const auto bar = makeBar();
+    QCOMPARE(bar->focusPolicy(), Qt::StrongFocus);
+    bar->setActiveTab(start);
+    QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
+    QTest::keyClick(bar.get(), key);
+    QCOMPARE(bar->activeTab(), expected);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), expected);
+}
+
+void TestChrome::wheelStopsAtEnds_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<int>("angle");  // positive: away from the user
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("away: previous") << 1 << false << 120 << 0;
+    QTest::newRow("toward: next") << 0 << false << -120 << 1;
+    QTest::newRow("away at first stays") << 0 << false << 120 << 0;
+    QTest::newRow("toward at last stays") << 1 << false << -120 << 1;
+    QTest::newRow("half a notch") << 0 << false << -60 << 0;
+    QTest::newRow("collapsed ignores") << 0 << true << -120 << 0;
+}
+
+void TestChrome::wheelStopsAtEnds() {
+    QFETCH(int, start);
+    QFETCH(bool, collapsed);
+    QFETCH(int, angle);
+    QFETCH(int, expected);
+
+    const auto bar = makeBar();
+    bar->setActiveTab(start);
+    bar->setCollapsed(collapsed);
+    QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
+    wheel(bar.get(), angle);
+    QCOMPARE(bar->activeTab(), expected);
+    QCOMPARE(changed.count(), expected != start ? 1 : 0);
+}
+
+void TestChrome::captionButtons_data() {
+    QTest::addColumn<bool>("onClose");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("releaseInside");
+    QTest::addColumn<int>("closeClicks");
+    QTest::addColumn<int>("helpClicks");
+
+    QTest::newRow("close") << true << Qt::LeftButton << true << 1 << 0;
+    QTest::newRow("help") << false << Qt::LeftButton << true << 0 << 1;
+    QTest::newRow("close, let go elsewhere") << true << Qt::LeftButton << false << 0 << 0;
+    QTest::newRow("help, let go elsewhere") << false << Qt::LeftButton << false << 0 << 0;
+    QTest::newRow("close, right button") << true << Qt::RightButton << true << 0 << 0;
+}
+
+void TestChrome::captionButtons() {
+    QFETCH(bool, onClose);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, releaseInside);
+    QFETCH(int, closeClicks);
+    QFETCH(int, helpClicks);
+
+    const auto bar = makeBar();
+    QSignalSpy closed(bar.get(), &CaptionBar::closeClicked);
+    QSignalSpy helped(bar.get(), &CaptionBar::helpClicked);
+    QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
+    const QRect target = onClose ? bar->closeButtonRect() : bar->helpButtonRect();
+    QTest::mousePress(bar.get(), button, {}, target.center());
+    QTest::mouseRelease(bar.get(), button, {}, releaseInside ? target.center() : QPoint(300, 10));
+
+    QCOMPARE(closed.count(), closeClicks);
+    QCOMPARE(helped.count(), helpClicks);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(bar->activeTab(), 0);
+}
+
+void TestChrome::helpToolTip() {
+    const auto bar = makeBar();
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    const QPoint at = bar->helpButtonRect().center();
+    QHelpEvent event(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar.get(), &event);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), u"Help"_s);
+    QToolTip::hideText();
+}
+
+void TestChrome::collapseByClicks_data() {
+    QTest::addColumn<QList<int>>("clicks");  // tab indexes; -1 waits out the click period
+    QTest::addColumn<bool>("collapsed");
+
+    QTest::newRow("one click on the active tab") << QList<int>{0} << false;
+    QTest::newRow("two quick clicks") << QList<int>{0, 0} << true;
+    QTest::newRow("four quick clicks") << QList<int>{0, 0, 0, 0} << false;
+    QTest::newRow("two clicks, slow") << QList<int>{0, -1, 0} << false;
+    QTest::newRow("after a switch, two clicks") << QList<int>{1, 1, 1} << false;
+    QTest::newRow("after a switch, three clicks") << QList<int>{1, 1, 1, 1} << true;
+}
+
+void TestChrome::collapseByClicks() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, collapsed);
+
+    const auto bar = makeBar();
+    QSignalSpy toggled(bar.get(), &CaptionBar::collapsedChanged);
+    for (const int tab : clicks) {
+        if (tab < 0) {
+            QTest::qWait(700);
+        } else {
+            QTest::mouseClick(bar.get(), Qt::LeftButton, {}, bar->tabRect(tab).center());
+        }
+    }
+    QCOMPARE(bar->isCollapsed(), collapsed);
+    QCOMPARE(bar->height(), collapsed ? 53 : 61);
+    QCOMPARE(bar->pageStripRect().isEmpty(), collapsed);
+    if (collapsed) {
+        QVERIFY(!toggled.isEmpty());
+        QCOMPARE(toggled.constLast().at(0).toBool(), true);
+    }
+}
+
+void TestChrome::collapseByCtrlF1() {
+    QWidget window;
+    auto* bar = new CaptionBar(&window);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->setGeometry(0, 100, 50, 50);
+    window.resize(715, 200);
+    QVERIFY(showActive(&window));
+    other->setFocus();
+
+    // Pressed anywhere in the program, not only on the bar.
+    QTest::keyClick(other, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(bar->isCollapsed());
+    QTest::keyClick(other, Qt::Key_F1);
+    QVERIFY(bar->isCollapsed());
+    QTest::keyClick(other, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(!bar->isCollapsed());
+}
+
+void TestChrome::captionBandMovesWindow_data() {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("band") << QPoint(300, 10) << Qt::LeftButton << true;
+    QTest::newRow("band, middle button") << QPoint(300, 10) << Qt::MiddleButton << true;
+    QTest::newRow("band, right button") << QPoint(300, 10) << Qt::RightButton << false;
+    QTest::newRow("top edge") << QPoint(300, 2) << Qt::LeftButton << false;
+    QTest::newRow("left edge") << QPoint(2, 10) << Qt::LeftButton << false;
+    QTest::newRow("right edge") << QPoint(710, 10) << Qt::LeftButton << false;
+    QTest::newRow("close button") << QPoint(700, 10) << Qt::LeftButton << false;
+    QTest::newRow("tab row") << QPoint(400, 40) << Qt::LeftButton << false;
+}
+
+void TestChrome::captionBandMovesWindow() {
+    QFETCH(QPoint, press);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, moves);
+
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    auto* bar = new CaptionBar(&window);
+    bar->setGeometry(0, 0, 715, 61);
+    window.resize(715, 200);
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint before = window.pos();
+
+    const QPoint travel(40, 25);
+    QTest::mousePress(bar, button, {}, press);
+    QTest::mouseMove(bar, press + travel);
+    QTest::mouseRelease(bar, button, {}, press + travel);
+    QCOMPARE(window.pos(), moves ? before + travel : before);
+}
+
+void TestChrome::pagerPlacesPages_data() {
+    QTest::addColumn<QSize>("pagerSize");
+    QTest::addColumn<QRect>("pageRect");
+
+    QTest::newRow("design size") << QSize(715, 535) << QRect(2, 2, 712, 531);
+    QTest::newRow("maximised") << QSize(1280, 900) << QRect(2, 2, 1277, 896);
+}
+
+void TestChrome::pagerPlacesPages() {
+    QFETCH(QSize, pagerSize);
+    QFETCH(QRect, pageRect);
+
+    OfficePager pager;
+    pager.resize(715, 535);
+    auto* first = new OfficePage;
+    auto* second = new OfficePage;
+    pager.addPage(first);
+    pager.addPage(second);
+    pager.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pager));
+    pager.resize(pagerSize);
+
+    QCOMPARE(pager.count(), 2);
+    QCOMPARE(first->parentWidget(), &pager);
+    QCOMPARE(second->parentWidget(), &pager);
+    QCOMPARE(first->geometry(), pageRect);
+    QCOMPARE(second->geometry(), pageRect);
+    QCOMPARE(pager.focusPolicy(), Qt::NoFocus);
+}
+
+void TestChrome::pagerShowsOnlyActivePage_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expectedActive");
+
+    QTest::newRow("first page after adding") << -99 << 0;
+    QTest::newRow("second page") << 1 << 1;
+    QTest::newRow("third page") << 2 << 2;
+    QTest::newRow("past the end") << 3 << 0;
+    QTest::newRow("negative") << -1 << 0;
+}
+
+void TestChrome::pagerShowsOnlyActivePage() {
+    QFETCH(int, index);
+    QFETCH(int, expectedActive);
+
+    OfficePager pager;
+    pager.resize(715, 535);
+    for (int i = 0; i < 3; ++i) {
+        pager.addPage(new OfficePage);
+    }
+    pager.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pager));
+    if (index != -99) {
+        pager.setActivePageIndex(index);
+    }
+    QCOMPARE(pager.activePageIndex(), expectedActive);
+    for (int i = 0; i < pager.count(); ++i) {
+        QCOMPARE(pager.page(i)->isVisible(), i == expectedActive);
+    }
+}
+
+void TestChrome::accessKey_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("Alt+S") << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true
+                           << 1;
+    QTest::newRow("letter inside the caption")
+        << u"Op&slaan"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << 1;
+    QTest::newRow("S alone") << u"&Start"_s << Qt::KeyboardModifiers() << true << true << 0;
+    QTest::newRow("hidden button")
+        << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << false << true << 0;
+    QTest::newRow("disabled button")
+        << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << 0;
+    QTest::newRow("&& is no access key")
+        << u"&&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << 0;
+}
+
+void TestChrome::accessKey() {
+    QFETCH(QString, caption);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, shown);
+    QFETCH(bool, enabled);
+    QFETCH(int, clicks);
+
+    QWidget window;
+    window.resize(200, 100);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* button = new GlowButton(&window);
+    button->setText(caption);
+    button->setGeometry(10, 10, 91, 31);
+    button->setVisible(shown);
+    button->setEnabled(enabled);
+    QSignalSpy clicked(button, &GlowButton::clicked);
+    QVERIFY(showActive(&window));
+    other->setFocus();
+
+    QTest::keyClick(other, Qt::Key_S, modifiers);
+    if (clicks > 0) {
+        QTRY_COMPARE(clicked.count(), clicks);
+    } else {
+        QTest::qWait(250);  // a click from a key comes after a short press animation
+        QCOMPARE(clicked.count(), 0);
+    }
+}
+
+void TestChrome::focusFrameOnlyForKeyboard_data() {
+    QTest::addColumn<bool>("byKeyboard");
+
+    QTest::newRow("Tab key") << true;
+    QTest::newRow("mouse") << false;
+}
+
+void TestChrome::focusFrameOnlyForKeyboard() {
+    QFETCH(bool, byKeyboard);
+
+    QWidget window;
+    window.resize(200, 100);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* button = new GlowButton(&window);
+    button->setGeometry(10, 10, 91, 31);
+    QVERIFY(showActive(&window));
+    other->setFocus();
+    if (byKeyboard) {
+        QTest::keyClick(other, Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QVERIFY(button->hasFocus());
+
+    // The frame runs 3 px inside the border; without it, row 3 of a button
+    // without text holds only the pale gradient.
+    const QImage image = button->grab().toImage();
+    int dark = 0;
+    for (int x = 3; x < 40; ++x) {
+        dark += image.pixelColor(x, 3).lightness() < 60 ? 1 : 0;
+    }
+    QCOMPARE(dark > 0, byKeyboard);
+}
+
+void TestChrome::statusPanelFollowsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("designWidth");
+
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("short") << u"ab"_s << true;
+    QTest::newRow("long") << u"A much longer panel text"_s << false;
+}
+
+void TestChrome::statusPanelFollowsText() {
+    QFETCH(QString, text);
+    QFETCH(bool, designWidth);
+
+    StatusStrip strip;
+    strip.setFont(tahomaFont());
+    strip.resize(715, 19);
+    strip.setPanelText(text);
+    const QRect panel = strip.panelRect();
+    const int textWidth = QFontMetrics(tahomaFont()).horizontalAdvance(text);
+    if (designWidth) {
+        QCOMPARE(panel.width(), 36);
+    } else {
+        QVERIFY(panel.width() > textWidth);
+    }
+    QVERIFY(strip.rect().contains(panel));
+}
+
+void TestChrome::fontHelper_data() {
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("window font") << 13 << false;
+    QTest::newRow("bold") << 13 << true;
+    QTest::newRow("other size") << 11 << false;
+}
+
+void TestChrome::fontHelper() {
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+
+    if (!QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s)) {
+        QSKIP("Wine's Tahoma is not installed");
+    }
+    const QFont font = tahomaFont(pixelSize, bold);
+    QCOMPARE(font.family(), u"Tahoma"_s);
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(font.bold(), bold);
+    // The font actually matched, not a substitute under the requested name.
+    const QFontInfo matched(font);
+    QCOMPARE(matched.family(), u"Tahoma"_s);
+    QCOMPARE(matched.bold(), bold);
+    QCOMPARE(matched.pixelSize(), pixelSize);
+}
+
+QTEST_MAIN(TestChrome)
+#include "tst_chrome.moc"
