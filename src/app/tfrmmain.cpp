@@ -6,10 +6,13 @@
 #include "gamelist.h"
 #include "gamepresets.h"
 #include "glowbutton.h"
+#include "gridprinter.h"
 #include "gridview.h"
+#include "htmlsave.h"
 #include "languagefile.h"
 #include "messageboxes.h"
 #include "officepager.h"
+#include "savedialog.h"
 #include "spinedit.h"
 #include "startcheck.h"
 #include "statusstrip.h"
@@ -74,6 +77,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(CaptionOfficePager, &CaptionBar::tabChanged, OfficePager,
             &::OfficePager::setActivePageIndex);
 
+    SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
+
     setTabOrder(edspTrekkingen, CaptionOfficePager);
 }
 
@@ -101,6 +106,8 @@ void TfrmMain::buildDrawPage() {
     btnPrint = makeButton(u"btnPrint"_s, texts::kPrintButton, 384);
     btnSave = makeButton(u"btnSave"_s, texts::kSaveButton, 421);
     connect(btnStart, &GlowButton::clicked, this, &TfrmMain::btnStartClick);
+    connect(btnPrint, &GlowButton::clicked, this, &TfrmMain::btnPrintClick);
+    connect(btnSave, &GlowButton::clicked, this, &TfrmMain::btnSaveClick);
 
     AdvGroupBox2 = named(new QWidget(page), u"AdvGroupBox2"_s);
     AdvGroupBox2->setGeometry(5, 5, 702, 324);
@@ -197,6 +204,21 @@ void TfrmMain::DrawSeries() {
         ShowMessage(GetLanguageText(refusal->keyString(), refusal->defaultString()));
     }
     grdGetallenReeks->modelChanged();
+}
+
+void TfrmMain::btnPrintClick() {
+    if (const auto error = PrintGrid(this, *grdGetallenReeks)) {
+        ShowErrorBox(error->message);
+    }
+}
+
+void TfrmMain::btnSaveClick() {
+    if (!SaveDialog1->Execute(this)) {
+        return;
+    }
+    if (const auto error = SaveGridToHtml(this, *grdGetallenReeks, SaveDialog1->FileName())) {
+        ShowErrorBox(error->message);
+    }
 }
 
 void TfrmMain::cmbxLottoGameChange() {

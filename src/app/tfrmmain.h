@@ -14,6 +14,7 @@ class GridView;
 class OfficePage;
 class OfficePager;
 class QLabel;
+class SaveDialog;
 class SpinEdit;
 class StatusStrip;
 
@@ -47,10 +48,13 @@ public:
     QLabel* lblExplanation = nullptr;
     StatusStrip* AdvOfficeStatusBar1 = nullptr;
     CaptionBar* CaptionOfficePager = nullptr;
+    SaveDialog* SaveDialog1 = nullptr;
 
     // Event handlers.
     void btnStartClick();
     void cmbxLottoGameChange();
+    void btnPrintClick();
+    void btnSaveClick();
     void grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& HAlign,
                                       trekkomat::VAlign& VAlign);
 

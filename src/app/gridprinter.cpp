@@ -1,0 +1,7 @@
+#include "gridprinter.h"
+
+#include <QString>
+
+std::optional<trekkomat::Error> PrintGrid(QWidget*, const GridView&) {
+    return trekkomat::Error{QStringLiteral("Printing is not available yet")};
+}
