@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleOption>
-#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -51,7 +50,6 @@ constexpr int kNoMoveRight = 6;
 // A maximised window that (nearly) fills its screen cannot be moved.
 constexpr int kMaximisedSlack = 10;
 
-constexpr int kCollapseClickPeriodMs = 600;
 constexpr int kWheelStep = 120;
 
 const std::array<QString, 2> kTabTexts{u"Lotto"_s, u"Help"_s};
@@ -59,14 +57,13 @@ const QString kHelpToolTip = u"Help"_s;
 
 }  // namespace
 
-CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent), m_clickPeriod(new QTimer(this)) {
+CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setFixedHeight(kExpandedHeight);
 
-    m_clickPeriod->setSingleShot(true);
-    m_clickPeriod->setInterval(kCollapseClickPeriodMs);
-    connect(m_clickPeriod, &QTimer::timeout, this, [this] { m_activeTabClicks = 0; });
+    m_uptime.start();
+    m_clock = [this] { return m_uptime.elapsed(); };
 
     auto* collapseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), this);
     collapseKey->setContext(Qt::ApplicationShortcut);
@@ -346,7 +343,7 @@ void CaptionBar::mousePressEvent(QMouseEvent* event) {
         if (tab == m_active) {
             countClickOnActiveTab();
         } else {
-            m_activeTabClicks = -1;
+            m_collapseClicks.tabSwitched(m_clock());
             selectTabByUser(tab);
         }
         return;
@@ -456,15 +453,13 @@ void CaptionBar::selectTabByUser(int index) {
 }
 
 void CaptionBar::countClickOnActiveTab() {
-    ++m_activeTabClicks;
-    if (!m_clickPeriod->isActive()) {
-        m_clickPeriod->start();
-    }
-    if (m_activeTabClicks >= 2) {
-        m_activeTabClicks = 0;
-        m_clickPeriod->stop();
+    if (m_collapseClicks.clickOnActiveTab(m_clock())) {
         toggleCollapsed();
     }
+}
+
+void CaptionBar::setClock(std::function<qint64()> clock) {
+    m_clock = std::move(clock);
 }
 
 void CaptionBar::setHover(int tab, Button button) {

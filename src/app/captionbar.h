@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include "collapseclicks.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
 
-class QTimer;
+#include <functional>
 
 // The window's title bar: a caption band that moves the window and holds the
 // close button, above a row of tabs that choose the page, with a help button at
@@ -32,6 +35,8 @@ public:
     bool isCollapsed() const;
     void setCollapsed(bool collapsed);
     void toggleCollapsed();
+    // The milliseconds clock the collapse rule counts with; tests pass their own.
+    void setClock(std::function<qint64()> clock);
 
     QSize sizeHint() const override;
 
@@ -75,8 +80,9 @@ private:
     Button m_hotButton = Button::None;
     Button m_pressedButton = Button::None;
     bool m_collapsed = false;
-    int m_activeTabClicks = 0;
-    QTimer* m_clickPeriod = nullptr;
+    trekkomat::CollapseClicks m_collapseClicks;
+    QElapsedTimer m_uptime;
+    std::function<qint64()> m_clock;
     int m_wheelRemainder = 0;
     bool m_moving = false;
     QPoint m_moveStartGlobal;

@@ -1,7 +1,9 @@
 #include "tfrmmain.h"
 
 #include "appfont.h"
+#include "application.h"
 #include "captionbar.h"
+#include "delimitedtext.h"
 #include "drawseries.h"
 #include "gamelist.h"
 #include "gamepresets.h"
@@ -11,6 +13,7 @@
 #include "htmlsave.h"
 #include "languagefile.h"
 #include "messageboxes.h"
+#include "mnemoniclabel.h"
 #include "officepager.h"
 #include "savedialog.h"
 #include "spinedit.h"
@@ -19,9 +22,18 @@
 #include "textcatalogue.h"
 #include "version.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace trekkomat;
 using namespace Qt::StringLiterals;
@@ -34,23 +46,26 @@ W* named(W* widget, const QString& name) {
     return widget;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QPoint at) {
-    auto* label = named(new QLabel(text, parent), name);
+MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QPoint at) {
+    auto* label = named(new MnemonicLabel(parent), name);
     label->move(at);
-    label->adjustSize();
+    label->setText(text);
     return label;
 }
 
+constexpr int kCaptionHeight = 61;
+constexpr int kCollapsedCaptionHeight = 53;
+
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
+TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      LanguageStrings(std::make_unique<QStringList>()) {
+      m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
     setObjectName(u"frmMain"_s);
     setWindowTitle(QString::fromLatin1(kProductName));
     setFont(tahomaFont());
     setAutoFillBackground(true);
-    setFixedSize(715, 596);
+    resize(715, 596);
 
     // Creation order is stacking order: the status strip lies over the foot
     // of the page area, the caption bar over everything.
@@ -74,12 +89,19 @@ TfrmMain::TfrmMain(QWidget* parent)
     CaptionOfficePager = named(new CaptionBar(this), u"CaptionOfficePager"_s);
     CaptionOfficePager->setGeometry(0, 0, 715, 61);
     connect(CaptionOfficePager, &CaptionBar::closeClicked, this, &QWidget::close);
-    connect(CaptionOfficePager, &CaptionBar::tabChanged, OfficePager,
-            &::OfficePager::setActivePageIndex);
+    connect(CaptionOfficePager, &CaptionBar::tabChanged, this,
+            guarded(this, &TfrmMain::CaptionOfficePagerChange));
+    connect(CaptionOfficePager, &CaptionBar::helpClicked, this,
+            guarded(this, &TfrmMain::CaptionOfficePagerHelpClick));
+    connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
+    CaptionOfficePager->installEventFilter(this);
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
 
     setTabOrder(edspTrekkingen, CaptionOfficePager);
+    layoutChildren();
+
+    FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -105,9 +127,9 @@ void TfrmMain::buildDrawPage() {
     btnStart = makeButton(u"btnStart"_s, texts::kStartButton, 347);
     btnPrint = makeButton(u"btnPrint"_s, texts::kPrintButton, 384);
     btnSave = makeButton(u"btnSave"_s, texts::kSaveButton, 421);
-    connect(btnStart, &GlowButton::clicked, this, &TfrmMain::btnStartClick);
-    connect(btnPrint, &GlowButton::clicked, this, &TfrmMain::btnPrintClick);
-    connect(btnSave, &GlowButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(btnStart, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnStartClick));
+    connect(btnPrint, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnPrintClick));
+    connect(btnSave, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnSaveClick));
 
     AdvGroupBox2 = named(new QWidget(page), u"AdvGroupBox2"_s);
     AdvGroupBox2->setGeometry(5, 5, 702, 324);
@@ -155,6 +177,158 @@ void TfrmMain::buildExplanationPage() {
     lblExplanation->setText(QString::fromUtf16(kExplanationTemplate));
 }
 
+void TfrmMain::FormCreate() {
+    // A step that fails ends the handler there, and the window opens as built.
+    mLanguage = u"ENGLISH"_s;
+    LanguageStrings = std::make_unique<QStringList>();
+    const QString path = languageFilePath(m_programFile, mLanguage);
+    Result<QStringList> lines = loadLanguageFile(path);
+    if (!lines.ok()) {
+        ShowErrorBox(lines.error().message);
+        return;
+    }
+    *LanguageStrings = std::move(lines).value();
+    ApplyLanguage();
+    OfficePager->setActivePageIndex(0);
+    edspTrekkingen->setValue(10);
+    cmbxLottoGame->setCurrentIndex(0);
+    DrawSeries();
+}
+
+void TfrmMain::FormClose() {
+    // Close requests can follow each other while the program winds down; the
+    // list goes once.
+    LanguageStrings.reset();
+}
+
+void TfrmMain::ApplyLanguage() {
+    auto text = [this](const LocalText& t) {
+        return GetLanguageText(t.keyString(), t.defaultString());
+    };
+    OfficePagerLotto->setCaption(text(texts::kMenu1));
+    OfficePagerUitleg->setCaption(text(texts::kMenu2));
+    lblLottoGame->setText(text(texts::kLottoGame));
+    lblHighestNumber->setText(text(texts::kHighestNumber));
+    lblNumberCount->setText(text(texts::kNumberCount));
+    lblDraws->setText(text(texts::kDraws));
+    btnStart->setText(u'&' + text(texts::kStartButton));
+    btnPrint->setText(u'&' + text(texts::kPrintButton));
+    btnSave->setText(u'&' + text(texts::kSaveButton));
+
+    cmbxLottoGame->clear();
+    QStringList games;
+    SplitDelimitedText(u',', text(texts::kGames), games);
+    cmbxLottoGame->addItems(games);
+
+    // Each text goes in as it is; what it inserts is not searched again, but
+    // the later rows work on the result of the earlier ones.
+    static constexpr const LocalText* kExplanation[] = {
+        &texts::kExplanationTitle, &texts::kExplanationText1, &texts::kExplanationText2,
+        &texts::kExplanationText3, &texts::kExplanationText4, &texts::kExplanationText5,
+        &texts::kExplanationText6, &texts::kExplanationText7};
+    for (const LocalText* entry : kExplanation) {
+        QString html = lblExplanation->text();
+        html.replace(u'%' + entry->keyString() + u'%', text(*entry), Qt::CaseSensitive);
+        lblExplanation->setText(html);
+    }
+}
+
+void TfrmMain::SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const {
+    Target = trekkomat::SplitDelimitedText(Delimiter, Text);
+}
+
+void TfrmMain::CaptionOfficePagerChange() {
+    const int tab = CaptionOfficePager->activeTab();
+    if (tab == 0 || tab == 1) {
+        OfficePager->setActivePageIndex(tab);
+    }
+}
+
+void TfrmMain::CaptionOfficePagerHelpClick() {
+    // Whether a browser opened is not looked at: there is nothing to report.
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void TfrmMain::layoutChildren() {
+    // The caption bar, the page area and what is aligned inside it follow the
+    // window (it can be maximised); the status strip and the fields keep their
+    // places.
+    const int captionHeight =
+        CaptionOfficePager->isCollapsed() ? kCollapsedCaptionHeight : kCaptionHeight;
+    CaptionOfficePager->setGeometry(0, 0, width(), captionHeight);
+    OfficePager->setGeometry(0, captionHeight, width(), height() - captionHeight);
+    const QRect page = OfficePagerLotto->rect();
+    AdvGroupBox2->setGeometry(5, 5, page.width() - 10, AdvGroupBox2->height());
+    grdGetallenReeks->setGeometry(5, 6, AdvGroupBox2->width() - 10, AdvGroupBox2->height() - 11);
+    lblExplanation->setGeometry(9, 9, page.width() - 18, page.height() - 18);
+}
+
+void TfrmMain::mousePressEvent(QMouseEvent* event) {
+    // The caption bar leaves right presses in its band to the window.
+    const QPoint inBar = CaptionOfficePager->mapFrom(this, event->position().toPoint());
+    if (event->button() == Qt::RightButton &&
+        CaptionOfficePager->captionBandRect().contains(inBar)) {
+        showSystemMenu(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TfrmMain::showSystemMenu(QPoint globalPos) {
+    QMenu menu(this);
+    const bool normal = !isMaximized() && !isMinimized();
+    QAction* restore = menu.addAction(u"&Restore"_s, this, &QWidget::showNormal);
+    restore->setEnabled(!normal);
+    menu.addAction(u"Mi&nimize"_s, this, &QWidget::showMinimized);
+    QAction* maximize = menu.addAction(u"Ma&ximize"_s, this, &QWidget::showMaximized);
+    maximize->setEnabled(!isMaximized());
+    menu.addSeparator();
+    QAction* close = menu.addAction(u"&Close"_s, this, &QWidget::close);
+    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    menu.setDefaultAction(close);
+    menu.exec(globalPos);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CaptionOfficePager && event->type() == QEvent::Wheel) {
+        return routeWheelToFocus(static_cast<QWheelEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::routeWheelToFocus(QWheelEvent* event) {
+    // The turn goes to the focused control first; the bar gets it only when
+    // that control did not use it. A spin edit steps its value and still
+    // passes the turn on.
+    QWidget* focus = QApplication::focusWidget();
+    while (focus != nullptr && focus != this && qobject_cast<SpinEdit*>(focus) == nullptr &&
+           focus->focusProxy() == nullptr && focus->parentWidget() != nullptr &&
+           qobject_cast<SpinEdit*>(focus->parentWidget()) != nullptr) {
+        focus = focus->parentWidget();
+    }
+    if (focus == nullptr || focus == CaptionOfficePager || !isAncestorOf(focus)) {
+        return false;
+    }
+    const QPointF at = QPointF(focus->rect().center());
+    QWheelEvent copy(at, focus->mapToGlobal(at), event->pixelDelta(), event->angleDelta(),
+                     event->buttons(), event->modifiers(), event->phase(), event->inverted());
+    copy.setAccepted(false);
+    QCoreApplication::sendEvent(focus, &copy);
+    const bool passesOn = qobject_cast<SpinEdit*>(focus) != nullptr ||
+                          qobject_cast<GlowButton*>(focus) != nullptr || !copy.isAccepted();
+    return !passesOn;
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
@@ -179,6 +353,9 @@ void TfrmMain::placeOnScreen() {
 }
 
 QString TfrmMain::GetLanguageText(const QString& Key, const QString& Default) const {
+    if (!LanguageStrings) {
+        return Default;
+    }
     return trekkomat::GetLanguageText(*LanguageStrings, Key, Default);
 }
 

@@ -13,6 +13,7 @@ class GlowButton;
 class GridView;
 class OfficePage;
 class OfficePager;
+class MnemonicLabel;
 class QLabel;
 class SaveDialog;
 class SpinEdit;
@@ -25,16 +26,18 @@ class TfrmMain : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // Builds the window and runs FormCreate; the language file is looked for
+    // beside `programFile` (the running program unless a test says otherwise).
+    explicit TfrmMain(QWidget* parent = nullptr, const QString& programFile = QString());
     ~TfrmMain() override;
 
     // Components, under their names, in creation order.
     ::OfficePager* OfficePager = nullptr;
     OfficePage* OfficePagerLotto = nullptr;
-    QLabel* lblLottoGame = nullptr;
-    QLabel* lblHighestNumber = nullptr;
-    QLabel* lblNumberCount = nullptr;
-    QLabel* lblDraws = nullptr;
+    MnemonicLabel* lblLottoGame = nullptr;
+    MnemonicLabel* lblHighestNumber = nullptr;
+    MnemonicLabel* lblNumberCount = nullptr;
+    MnemonicLabel* lblDraws = nullptr;
     GlowButton* btnStart = nullptr;
     GlowButton* btnPrint = nullptr;
     GlowButton* btnSave = nullptr;
@@ -51,6 +54,10 @@ public:
     SaveDialog* SaveDialog1 = nullptr;
 
     // Event handlers.
+    void FormCreate();
+    void FormClose();
+    void CaptionOfficePagerChange();
+    void CaptionOfficePagerHelpClick();
     void btnStartClick();
     void cmbxLottoGameChange();
     void btnPrintClick();
@@ -60,17 +67,31 @@ public:
 
     // The language lookup: the language file's value for a key, or the default.
     QString GetLanguageText(const QString& Key, const QString& Default) const;
+    void ApplyLanguage();
+    void SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const;
     void DrawSeries();
+
+    QString languageName() const { return mLanguage; }
+    bool hasLanguageStrings() const { return LanguageStrings != nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildDrawPage();
     void buildExplanationPage();
     void placeOnScreen();
+    void layoutChildren();
+    void showSystemMenu(QPoint globalPos);
+    bool routeWheelToFocus(QWheelEvent* event);
 
     // The language file's lines; empty until a file is loaded.
     std::unique_ptr<QStringList> LanguageStrings;
+    QString mLanguage;
+    QString m_programFile;
     bool m_placed = false;
 };

@@ -159,7 +159,7 @@ void TestTfrmMain::presetsOnlyByUser() {
     QCOMPARE(w.cmbxLottoGame->currentIndex(), entry);
     QTEST(w.edspNummers->text(), "count");
     QTEST(w.edspTMGetal->text(), "highest");
-    QCOMPARE(w.edspTrekkingen->text(), u"1"_s);
+    QCOMPARE(w.edspTrekkingen->text(), u"10"_s);
 }
 
 void TestTfrmMain::startOutcomes_data() {
@@ -191,10 +191,7 @@ void TestTfrmMain::startOutcomes() {
     QFETCH(QString, message);
     QFETCH(int, rows);
     TfrmMain w;
-    w.edspTrekkingen->setValue(10);
     w.cmbxLottoGame->addItems({u"Extra"_s});
-    w.cmbxLottoGame->setCurrentIndex(0);
-    w.DrawSeries();
     const QStringList before = gridRow(w, 5);
 
     w.cmbxLottoGame->setCurrentIndex(entry);
