@@ -178,21 +178,25 @@ void TfrmMain::buildExplanationPage() {
 }
 
 void TfrmMain::FormCreate() {
-    // A step that fails ends the handler there, and the window opens as built.
-    mLanguage = u"ENGLISH"_s;
-    LanguageStrings = std::make_unique<QStringList>();
-    const QString path = languageFilePath(m_programFile, mLanguage);
-    Result<QStringList> lines = loadLanguageFile(path);
-    if (!lines.ok()) {
-        ShowErrorBox(lines.error().message);
-        return;
+    // A step that fails ends the handler there: the error box tells why, and
+    // the window opens as built.
+    try {
+        mLanguage = u"ENGLISH"_s;
+        LanguageStrings = std::make_unique<QStringList>();
+        Result<QStringList> lines = loadLanguageFile(languageFilePath(m_programFile, mLanguage));
+        if (!lines.ok()) {
+            ShowErrorBox(lines.error().message);
+            return;
+        }
+        *LanguageStrings = std::move(lines).value();
+        ApplyLanguage();
+        OfficePager->setActivePageIndex(0);
+        edspTrekkingen->setValue(10);
+        cmbxLottoGame->setCurrentIndex(0);
+        DrawSeries();
+    } catch (...) {
+        Application::reportException(std::current_exception());
     }
-    *LanguageStrings = std::move(lines).value();
-    ApplyLanguage();
-    OfficePager->setActivePageIndex(0);
-    edspTrekkingen->setValue(10);
-    cmbxLottoGame->setCurrentIndex(0);
-    DrawSeries();
 }
 
 void TfrmMain::FormClose() {

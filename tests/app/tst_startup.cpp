@@ -101,6 +101,7 @@ private Q_SLOTS:
     void helpButtonOpensHomePage();
     void collapsingGrowsThePageArea();
     void systemMenuOnRightPress();
+    void maximisedWindowWidensTheGrid();
     void closeFreesLanguageListOnce();
     void escapedExceptionShowsErrorBox();
 };
@@ -315,6 +316,20 @@ void TestStartup::systemMenuOnRightPress() {
     QTest::mousePress(w->CaptionOfficePager, Qt::RightButton, {}, QPoint(300, 12));
     QCOMPARE(actions, (QStringList{u"&Restore"_s, u"Mi&nimize"_s, u"Ma&ximize"_s, u"&Close"_s}));
     QVERIFY(w->isVisible());
+}
+
+void TestStartup::maximisedWindowWidensTheGrid() {
+    QTemporaryDir dir;
+    auto w = windowIn(dir);
+    w->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY(w->width() > 715);
+    QCOMPARE(w->CaptionOfficePager->width(), w->width());
+    QCOMPARE(w->OfficePager->geometry(), QRect(0, 61, w->width(), w->height() - 61));
+    QCOMPARE(w->grdGetallenReeks->width(), w->width() - 3 - 10 - 10);
+    QCOMPARE(w->lblExplanation->width(), w->width() - 3 - 18);
+    QCOMPARE(w->AdvOfficeStatusBar1->geometry(), QRect(0, 577, 715, 19));
+    QCOMPARE(w->btnStart->geometry(), QRect(595, 347, 91, 31));
 }
 
 void TestStartup::closeFreesLanguageListOnce() {
