@@ -1,5 +1,35 @@
 #include "savedialog.h"
 
+#include <QFileDialog>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+const QString SaveDialog::kNameFilter = u"HTML (*.htm *.html)"_s;
+const QString SaveDialog::kDefaultSuffix = u"html"_s;
+
 SaveDialog::SaveDialog(QObject* parent) : QObject(parent) {}
 
-bool SaveDialog::Execute(QWidget*) { return false; }
+bool SaveDialog::Execute(QWidget* owner) {
+    QFileDialog dialog(owner);
+    // Qt's own dialog behaves the same on every desktop and platform plugin,
+    // the offscreen one of the tests included.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                      QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(kNameFilter);
+    dialog.setDefaultSuffix(kDefaultSuffix);
+    if (!m_fileName.isEmpty()) {
+        dialog.selectFile(m_fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty()) {
+        return false;
+    }
+    m_fileName = chosen.constFirst();
+    return true;
+}

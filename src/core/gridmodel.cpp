@@ -209,6 +209,14 @@ std::optional<std::int64_t> GridModel::cellNumber(int col, int row) const {
     return std::nullopt;
 }
 
+std::int64_t GridModel::cellDecimal(int col, int row) const {
+    if (!inside(col, row)) {
+        return -1;
+    }
+    const Code code = m_codes[index(col, row)];
+    return isNumberCode(code) ? static_cast<std::int64_t>(code - kFirstNumberCode) : -1;
+}
+
 bool GridModel::isCellEmpty(int col, int row) const {
     return !inside(col, row) || m_codes[index(col, row)] == kEmptyCode;
 }

@@ -58,6 +58,12 @@ public:
     void setRowNumbers(int row, std::span<const std::int32_t> numbers);
     // The cell as a number when its text is a plain decimal number.
     std::optional<std::int64_t> cellNumber(int col, int row) const;
+    // The cell's number when its text is exactly that number's plain decimal
+    // digits (no sign, no leading zero), read without building the text; -1
+    // for any other cell, "007" and "+7" included, which cellNumber reads as 7.
+    // A plain integer rather than an optional: exports call this for every
+    // cell, and an optional comes back through memory.
+    std::int64_t cellDecimal(int col, int row) const;
     bool isCellEmpty(int col, int row) const;
 
     int ColWidths(int col) const;

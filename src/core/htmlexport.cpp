@@ -1,0 +1,511 @@
+#include "htmlexport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace trekkomat {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kTableLine =
+    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">\r\n";
+constexpr std::string_view kCellEnd = "</td>\r\n";
+constexpr std::string_view kNonBreakingSpace = "&nbsp;";
+constexpr std::string_view kTableEnd = "</table>\r\n\r\n";
+
+// Large enough that the sink sees few calls, small enough to stay in cache.
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kMaxNumberChars = 20;
+constexpr std::int64_t kProgressStep = 64 * 1024;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Drawn numbers are nearly all below 100: one table look-up instead of a
+// division per digit.
+char* formatNumber(char* dest, std::int64_t number) {
+    if (number >= 0 && number < 100) {
+        const char* pair = kDigitPairs + 2 * number;
+        if (number >= 10) {
+            *dest++ = pair[0];
+        }
+        *dest++ = pair[1];
+        return dest;
+    }
+    return std::to_chars(dest, dest + kMaxNumberChars, number).ptr;
+}
+
+void appendHex(QByteArray& out, std::uint32_t rgb) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        out.append(kHex[(rgb >> shift) & 0xF]);
+    }
+}
+
+int horizontalIndex(HAlign h) {
+    switch (h) {
+        case HAlign::Right:
+            return 1;
+        case HAlign::Center:
+            return 2;
+        case HAlign::Left:
+            break;
+    }
+    return 0;
+}
+
+int verticalIndex(VAlign v) {
+    switch (v) {
+        case VAlign::Center:
+            return 1;
+        case VAlign::Bottom:
+            return 2;
+        case VAlign::Top:
+            break;
+    }
+    return 0;
+}
+
+bool onlyBlanks(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+QString systemMessage(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+}  // namespace
+
+HtmlGridStyle standardHtmlStyle() {
+    HtmlGridStyle style;
+    style.cellColor = 0xFFFFFF;
+    style.fixedColor = 0xF0F0F0;
+    style.textColor = 0x000000;
+    style.cellFont = {u"Tahoma"_s, 10, false, false};
+    style.fixedFont = {u"Tahoma"_s, 10, true, false};
+    style.alignment = [](int, int, HAlign& h, VAlign&) { h = HAlign::Center; };
+    return style;
+}
+
+QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const HtmlFont& font,
+                                 HAlign h, VAlign v) {
+    QByteArray out;
+    out.reserve(160);
+    out.append("background-color: #");
+    appendHex(out, background);
+    out.append(";color: #");
+    appendHex(out, text);
+    out.append(";font-size:");
+    out.append(QByteArray::number(font.pointSize));
+    out.append("pt");
+    if (font.italic) {
+        out.append(";font-style: italic");
+    }
+    if (font.bold) {
+        out.append(";font-weight: bold");
+    }
+    out.append(";font-family: ");
+    out.append(font.family.toUtf8());
+    switch (horizontalIndex(h)) {
+        case 1:
+            out.append(";text-align: right");
+            break;
+        case 2:
+            out.append(";text-align: center");
+            break;
+        default:
+            break;
+    }
+    static constexpr const char* kVertical[] = {";vertical-align: top", ";vertical-align: middle",
+                                                ";vertical-align: bottom"};
+    out.append(kVertical[verticalIndex(v)]);
+    return out;
+}
+
+bool ByteArraySink::write(const char* data, std::size_t size) {
+    m_bytes.append(data, static_cast<qsizetype>(size));
+    return true;
+}
+
+// --- HtmlTableWriter --------------------------------------------------------
+
+HtmlTableWriter::HtmlTableWriter(ByteSink& sink, const HtmlGridStyle& style, int cols, int rows,
+                                 int fixedRows)
+    : m_sink(sink),
+      m_style(style),
+      m_cols(std::max(cols, 0)),
+      m_rows(std::max(rows, 0)),
+      m_fixedRows(std::clamp(fixedRows, 0, std::max(rows, 0))) {
+    m_classOfKey.fill(-1);
+}
+
+HtmlTableWriter::~HtmlTableWriter() = default;
+
+std::int64_t HtmlTableWriter::cellCount() const {
+    return static_cast<std::int64_t>(m_cols) * m_rows;
+}
+
+int HtmlTableWriter::classFor(int key) {
+    int& known = m_classOfKey[static_cast<std::size_t>(key)];
+    if (known >= 0) {
+        return known;
+    }
+    const bool fixedRow = key >= 9;
+    // Distinct keys can still give equal texts, e.g. when the fixed-cell
+    // colour and font equal the cells' own: such cells share one class.
+    const QByteArray declarations =
+        htmlStyleDeclarations(fixedRow ? m_style.fixedColor : m_style.cellColor, m_style.textColor,
+                              fixedRow ? m_style.fixedFont : m_style.cellFont,
+                              static_cast<HAlign>(key % 9 / 3), static_cast<VAlign>(key % 3));
+    const auto found = std::find(m_declarations.begin(), m_declarations.end(), declarations);
+    known = static_cast<int>(found - m_declarations.begin());
+    if (found == m_declarations.end()) {
+        m_declarations.push_back(declarations);
+        auto lines = std::make_unique<ClassLines>();
+        lines->opening = "<td class=\"c" + std::to_string(known) + "\" nowrap=\"nowrap\">";
+        for (std::size_t n = 0; n < lines->numbers.size(); ++n) {
+            Slot& slot = lines->numbers[n];
+            slot.fill(0);
+            char* dest = std::copy(lines->opening.begin(), lines->opening.end(), slot.data());
+            dest = formatNumber(dest, static_cast<std::int64_t>(n));
+            dest = std::copy(kCellEnd.begin(), kCellEnd.end(), dest);
+            slot[kSlotSize - 1] = static_cast<char>(dest - slot.data());
+        }
+        m_lines.push_back(std::move(lines));
+    }
+    return known;
+}
+
+void HtmlTableWriter::planStyles() {
+    m_runs.clear();
+    for (int row = 0; row < m_rows; ++row) {
+        const int rowKey = row < m_fixedRows ? 9 : 0;
+        for (int col = 0; col < m_cols; ++col) {
+            HAlign h = HAlign::Left;
+            VAlign v = VAlign::Top;
+            if (m_style.alignment) {
+                m_style.alignment(row, col, h, v);
+            }
+            const int key = rowKey + horizontalIndex(h) * 3 + verticalIndex(v);
+            int cls = m_classOfKey[static_cast<std::size_t>(key)];
+            if (cls < 0) {
+                cls = classFor(key);
+            }
+            const auto c = static_cast<std::uint32_t>(cls);
+            if (!m_runs.empty() && (m_runs.back() & kClassMask) == c &&
+                (m_runs.back() >> kClassBits) < kMaxRunLength) {
+                m_runs.back() += 1u << kClassBits;
+            } else {
+                m_runs.push_back((1u << kClassBits) | c);
+            }
+        }
+    }
+}
+
+bool HtmlTableWriter::start() {
+    planStyles();
+    m_buffer.resize(kBufferSize);
+    m_used = 0;
+    put(kByteOrderMark);
+    put("<style>\r\n");
+    for (std::size_t i = 0; i < m_declarations.size(); ++i) {
+        put(".c" + std::to_string(i) + " {");
+        put(m_declarations[i].constData(), static_cast<std::size_t>(m_declarations[i].size()));
+        put("}\r\n");
+    }
+    put("</style>\r\n");
+    put(kTableLine);
+    m_run = 0;
+    m_runLeft = 0;
+    m_row = 0;
+    m_col = 0;
+    m_cellsWritten = 0;
+    return !m_failed;
+}
+
+void HtmlTableWriter::nextRun() {
+    if (m_run >= m_runs.size()) {
+        // More cells than the shape announced: the style element can no
+        // longer be right, so the file is not worth keeping.
+        m_failed = true;
+        m_runLeft = kMaxRunLength;
+        m_current = m_lines.at(static_cast<std::size_t>(classFor(0))).get();
+        return;
+    }
+    const std::uint32_t run = m_runs[m_run++];
+    m_runLeft = run >> kClassBits;
+    m_current = m_lines[run & kClassMask].get();
+}
+
+void HtmlTableWriter::textCell(QStringView text) {
+    if (m_cols == 0) {
+        m_failed = true;
+        return;
+    }
+    beginCell();
+    put(m_current->opening);
+    if (text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text))) {
+        put(kNonBreakingSpace);
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        put(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    put(kCellEnd);
+    endCell();
+}
+
+void HtmlTableWriter::numberCells(std::span<const std::int32_t> numbers) {
+    // Cells up to the end of the row or of the run share everything but the
+    // number, so they go out in one stretch with a single check for room.
+    constexpr std::size_t kMaxCellBytes = kSlotSize;
+    constexpr std::size_t kMaxStretch = kBufferSize / kMaxCellBytes;
+    if (m_cols == 0 && !numbers.empty()) {
+        m_failed = true;
+        return;
+    }
+    while (!numbers.empty()) {
+        if (m_col == 0) {
+            put(kRowStart);
+        }
+        if (m_runLeft == 0) {
+            nextRun();
+        }
+        const std::size_t stretch =
+            std::min({numbers.size(), static_cast<std::size_t>(m_cols - m_col),
+                      static_cast<std::size_t>(m_runLeft), kMaxStretch});
+        const ClassLines& lines = *m_current;
+        char* const start = reserve(stretch * kMaxCellBytes);
+        char* dest = start;
+        for (std::size_t i = 0; i < stretch; ++i) {
+            const std::int32_t n = numbers[i];
+            if (n >= 0 && n < 100) {
+                const Slot& slot = lines.numbers[static_cast<std::size_t>(n)];
+                std::memcpy(dest, slot.data(), kSlotCopy);
+                dest += static_cast<unsigned char>(slot[kSlotSize - 1]);
+            } else {
+                dest = std::copy(lines.opening.begin(), lines.opening.end(), dest);
+                dest = formatNumber(dest, n);
+                dest = std::copy(kCellEnd.begin(), kCellEnd.end(), dest);
+            }
+        }
+        m_used += static_cast<std::size_t>(dest - start);
+        numbers = numbers.subspan(stretch);
+        m_runLeft -= static_cast<std::uint32_t>(stretch);
+        m_cellsWritten += static_cast<std::int64_t>(stretch);
+        m_col += static_cast<int>(stretch);
+        if (m_col == m_cols) {
+            m_col = 0;
+            ++m_row;
+            put(kRowEnd);
+        }
+    }
+}
+
+bool HtmlTableWriter::finish() {
+    if (m_cellsWritten != cellCount() || m_col != 0) {
+        m_failed = true;
+    }
+    put(kTableEnd);
+    flush();
+    return !m_failed;
+}
+
+void HtmlTableWriter::put(const char* data, std::size_t size) {
+    if (m_buffer.size() - m_used < size) {
+        flush();
+        if (size > m_buffer.size()) {
+            if (!m_failed && !m_sink.write(data, size)) {
+                m_failed = true;
+            }
+            return;
+        }
+    }
+    std::memcpy(m_buffer.data() + m_used, data, size);
+    m_used += size;
+}
+
+void HtmlTableWriter::flush() {
+    // After a failure the bytes are dropped: the caller stops at its next
+    // check and nothing is gained by asking the sink again.
+    if (m_used != 0 && !m_failed && !m_sink.write(m_buffer.data(), m_used)) {
+        m_failed = true;
+    }
+    m_used = 0;
+}
+
+// --- Whole grid -------------------------------------------------------------
+
+ExportOutcome exportGridHtml(const GridModel& grid, const HtmlGridStyle& style, ByteSink& sink,
+                             const ExportProgress& progress) {
+    const int cols = grid.ColCount();
+    const int rows = grid.RowCount();
+    HtmlTableWriter out(sink, style, cols, rows, grid.FixedRows());
+    if (!out.start()) {
+        return ExportOutcome::SinkFailed;
+    }
+    const std::int64_t total = out.cellCount();
+    std::int64_t nextReport = kProgressStep;
+    std::vector<std::int32_t> numbers(static_cast<std::size_t>(cols));
+    for (int row = 0; row < rows; ++row) {
+        // Drawn numbers go straight from the model's codes to digits, a
+        // stretch of them at a time; only other texts are built as strings.
+        for (int col = 0; col < cols;) {
+            std::size_t count = 0;
+            for (; col < cols; ++col) {
+                const std::int64_t number = grid.cellDecimal(col, row);
+                if (number < 0) {
+                    break;
+                }
+                numbers[count++] = static_cast<std::int32_t>(number);
+            }
+            if (count != 0) {
+                out.numberCells(std::span(numbers.data(), count));
+            }
+            if (col < cols) {
+                out.textCell(grid.isCellEmpty(col, row) ? QString() : grid.Cells(col, row));
+                ++col;
+            }
+        }
+        if (out.failed()) {
+            return ExportOutcome::SinkFailed;
+        }
+        if (progress && out.cellsWritten() >= nextReport) {
+            if (!progress(out.cellsWritten(), total)) {
+                return ExportOutcome::Cancelled;
+            }
+            nextReport = out.cellsWritten() + kProgressStep;
+        }
+    }
+    return out.finish() ? ExportOutcome::Written : ExportOutcome::SinkFailed;
+}
+
+QByteArray gridHtml(const GridModel& grid, const HtmlGridStyle& style) {
+    ByteArraySink sink;
+    exportGridHtml(grid, style, sink);
+    return sink.bytes();
+}
+
+// --- SafeFile ---------------------------------------------------------------
+
+SafeFile::SafeFile(const QString& fileName) : m_path(QFileInfo(fileName).absoluteFilePath()) {}
+
+SafeFile::~SafeFile() {
+    discard();
+}
+
+std::optional<Error> SafeFile::open() {
+    const auto cannotCreate = [this](const QString& reason) {
+        return Error{u"Cannot create file \"%1\". %2"_s.arg(m_path, reason)};
+    };
+    discard();
+    m_error.reset();
+
+    // QSaveFile refuses these two in words of its own; the user is owed the
+    // system's.
+    const QFileInfo target(m_path);
+    if (target.isDir()) {
+        return cannotCreate(systemMessage(EISDIR));
+    }
+#ifdef Q_OS_UNIX
+    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0) {
+        return cannotCreate(systemMessage(errno));
+    }
+#endif
+
+    auto file = std::make_unique<QSaveFile>(m_path);
+    // Unbuffered: the writer buffers already, and every write then reports
+    // its own failure instead of a later flush.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return cannotCreate(file->errorString());
+    }
+    m_file = std::move(file);
+    return std::nullopt;
+}
+
+Error SafeFile::writeError(const QString& reason) const {
+    return Error{u"Cannot write file \"%1\". %2"_s.arg(m_path, reason)};
+}
+
+bool SafeFile::write(const char* data, std::size_t size) {
+    if (!m_file || m_error) {
+        return false;
+    }
+    while (size > 0) {
+        // A short count means the rest failed; writing the rest again makes
+        // the system say why.
+        const qint64 written = m_file->write(data, static_cast<qint64>(size));
+        if (written <= 0) {
+            m_error = writeError(m_file->errorString());
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::optional<Error> SafeFile::commit() {
+    if (!m_file) {
+        return m_error ? m_error : writeError(systemMessage(EBADF));
+    }
+    if (m_error) {
+        discard();
+        return m_error;
+    }
+    if (!m_file->commit()) {
+        m_error = writeError(m_file->errorString());
+        m_file.reset();
+        return m_error;
+    }
+    m_file.reset();
+    return std::nullopt;
+}
+
+void SafeFile::discard() {
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+}
+
+Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
+                                const HtmlGridStyle& style, const ExportProgress& progress) {
+    SafeFile file(fileName);
+    if (auto error = file.open()) {
+        return *error;
+    }
+    switch (exportGridHtml(grid, style, file, progress)) {
+        case ExportOutcome::Cancelled:
+            file.discard();
+            return SaveStatus::Cancelled;
+        case ExportOutcome::SinkFailed: {
+            const std::optional<Error> failure = file.failure();
+            file.discard();
+            return failure.value_or(
+                Error{u"Cannot write file \"%1\". %2"_s.arg(file.path(), systemMessage(EIO))});
+        }
+        case ExportOutcome::Written:
+            break;
+    }
+    if (auto error = file.commit()) {
+        return *error;
+    }
+    return SaveStatus::Saved;
+}
+
+}  // namespace trekkomat

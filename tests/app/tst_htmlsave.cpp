@@ -1,0 +1,360 @@
+#include "appfont.h"
+#include "drawseries.h"
+#include "gridview.h"
+#include "htmlexport.h"
+#include "htmlsave.h"
+#include "savedialog.h"
+#include "tfrmmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
+using namespace trekkomat;
+
+namespace {
+
+using FileDialogAnswer = std::function<void(QFileDialog&)>;
+
+// What the user met while `action` ran.
+struct Encounter {
+    int fileDialogs = 0;
+    QStringList boxes;  // texts of the message boxes, each closed with OK
+    bool stuck = false;
+};
+
+// Plays the user's part while `action` runs: every file dialog gets `answer`
+// once, every message box is read and closed. A dialog still open long after
+// its answer is rejected, so a wrong answer fails the test instead of hanging.
+Encounter play(const FileDialogAnswer& answer, const std::function<void()>& action) {
+    Encounter seen;
+    QPointer<QFileDialog> answered;
+    int ticksSinceAnswer = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.boxes << box->text();
+            box->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            return;
+        }
+        if (dialog != answered) {
+            answered = dialog;
+            ticksSinceAnswer = 0;
+            ++seen.fileDialogs;
+            answer(*dialog);
+        } else if (++ticksSinceAnswer > 300) {
+            seen.stuck = true;
+            dialog->reject();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+FileDialogAnswer typeAndEnter(const QString& typed) {
+    return [typed](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(u"fileNameEdit"_s);
+        QVERIFY(edit != nullptr);
+        edit->setText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The file the window's grid must give with these colours: Tahoma (or what
+// stands in for it) at 10 pt, headings bold, every cell centred at the top.
+QByteArray expectedFile(const GridView& grid, std::uint32_t cell, std::uint32_t text,
+                        std::uint32_t fixed) {
+    HtmlGridStyle style;
+    style.cellColor = cell;
+    style.textColor = text;
+    style.fixedColor = fixed;
+    style.cellFont = {grid.cellFont().family(), 10, false, false};
+    style.fixedFont = {grid.fixedFont().family(), 10, true, false};
+    style.alignment = [](int, int, HAlign& h, VAlign&) { h = HAlign::Center; };
+    return gridHtml(grid.model(), style);
+}
+
+void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(base));
+    palette.setColor(QPalette::Text, QColor::fromRgb(text));
+    palette.setColor(QPalette::Button, QColor::fromRgb(button));
+    // Roles that look alike but must not be used.
+    palette.setColor(QPalette::Window, QColor::fromRgb(0x111111));
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(0x222222));
+    palette.setColor(QPalette::Light, QColor::fromRgb(0x333333));
+    widget.setPalette(palette);
+}
+
+// A window as the user finds it after start-up, its program file in `dir`.
+std::unique_ptr<TfrmMain> startedWindow(const QTemporaryDir& dir) {
+    auto window = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s));
+    DrawSeries(window->grdGetallenReeks->model(), {45, 6, 10}, 4242u);
+    window->grdGetallenReeks->modelChanged();
+    setColours(*window, 0xFFFFFF, 0x000000, 0xF0F0F0);
+    return window;
+}
+
+// A bare owner with a grid, for the saves that need no dialog.
+struct Owner {
+    QWidget widget;
+    GridView* grid = new GridView(&widget);
+
+    explicit Owner(int draws) {
+        grid->setCellFont(tahomaFont());
+        grid->setFixedFont(tahomaFont(13, true));
+        grid->setAlignmentHandler([](int, int, HAlign& h, VAlign&) { h = HAlign::Center; });
+        DrawSeries(grid->model(), {45, 6, draws}, 77u);
+        grid->modelChanged();
+        setColours(widget, 0xFFFFFF, 0x000000, 0xF0F0F0);
+    }
+};
+
+// A tmpfs of 64 KiB, unmounted again when this goes.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& path) : m_path(QFile::encodeName(path)) {
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) {
+            ::umount2(m_path.constData(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
+}  // namespace
+
+class TestHtmlSave : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedNameSavesTheGrid_data();
+    void typedNameSavesTheGrid();
+    void dialogOffersOneHtmlType();
+    void lastNameIsOfferedAgainAndCancelKeepsIt();
+    void replacesWithoutAskingAndRepeatsExactly();
+    void createFailureShowsTheSystemsWords();
+    void fullDiskKeepsTheOldFile();
+    void coloursAreTakenWhenSaving();
+    void longSaveCanBeCancelled();
+};
+
+void TestHtmlSave::typedNameSavesTheGrid_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << u"results"_s << u"results.html"_s;
+    QTest::newRow(".htm kept") << u"results.htm"_s << u"results.htm"_s;
+    QTest::newRow(".html kept") << u"results.html"_s << u"results.html"_s;
+    QTest::newRow("another extension kept") << u"results.txt"_s << u"results.txt"_s;
+}
+
+void TestHtmlSave::typedNameSavesTheGrid() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+
+    const Encounter seen = play(typeAndEnter(dir.filePath(typed)), [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.fileDialogs, 1);
+    QVERIFY(!seen.stuck);
+    QCOMPARE(seen.boxes, QStringList());
+    const QString path = dir.filePath(saved);
+    QCOMPARE(window->SaveDialog1->FileName(), path);
+    QCOMPARE(entries(dir.path()), QStringList{saved});
+    QCOMPARE(readFile(path), expectedFile(*window->grdGetallenReeks, 0xFFFFFF, 0x000000, 0xF0F0F0));
+}
+
+void TestHtmlSave::dialogOffersOneHtmlType() {
+    SaveDialog saveDialog;
+    QStringList filters;
+    QString typeShown;
+    QString suffix;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool asksBeforeReplacing = true;
+    const Encounter seen = play(
+        [&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            mode = dialog.acceptMode();
+            asksBeforeReplacing = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            if (const auto* types = dialog.findChild<QComboBox*>(u"fileTypeCombo"_s)) {
+                typeShown = types->currentText();
+            }
+            dialog.reject();
+        },
+        [&] { QVERIFY(!saveDialog.Execute(nullptr)); });
+    QCOMPARE(seen.fileDialogs, 1);
+    QCOMPARE(filters, QStringList{u"HTML (*.htm *.html)"_s});
+    QCOMPARE(typeShown, u"HTML"_s);
+    QCOMPARE(suffix, u"html"_s);
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QVERIFY(!asksBeforeReplacing);
+}
+
+void TestHtmlSave::lastNameIsOfferedAgainAndCancelKeepsIt() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+    const QString path = dir.filePath(u"results.html"_s);
+    play(typeAndEnter(dir.filePath(u"results"_s)), [&] { window->btnSaveClick(); });
+    QCOMPARE(window->SaveDialog1->FileName(), path);
+    QVERIFY(QFile::remove(path));
+
+    // Cancelled: nothing written, the name stays.
+    QString offeredName;
+    QString offeredFolder;
+    const Encounter cancelled = play(
+        [&](QFileDialog& dialog) {
+            offeredName = dialog.findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
+            offeredFolder = dialog.directory().absolutePath();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        },
+        [&] { window->btnSaveClick(); });
+    QCOMPARE(cancelled.fileDialogs, 1);
+    QCOMPARE(cancelled.boxes, QStringList());
+    QCOMPARE(offeredName, u"results.html"_s);
+    QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(window->SaveDialog1->FileName(), path);
+    QCOMPARE(entries(dir.path()), QStringList());
+
+    // Confirming the offer as it stands saves under the remembered name.
+    play([](QFileDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); },
+         [&] { window->btnSaveClick(); });
+    QCOMPARE(entries(dir.path()), QStringList{u"results.html"_s});
+}
+
+void TestHtmlSave::replacesWithoutAskingAndRepeatsExactly() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+    const QString path = dir.filePath(u"grid.html"_s);
+    QVERIFY(writeFile(path, QByteArray(100'000, 'x')));
+
+    const Encounter first = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
+    QVERIFY(!first.stuck);
+    QCOMPARE(first.boxes, QStringList());
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved, expectedFile(*window->grdGetallenReeks, 0xFFFFFF, 0x000000, 0xF0F0F0));
+
+    const Encounter second = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
+    QCOMPARE(second.boxes, QStringList());
+    QCOMPARE(readFile(path), saved);
+    QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});
+}
+
+void TestHtmlSave::createFailureShowsTheSystemsWords() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+    const QString plain = dir.filePath(u"plain"_s);
+    QVERIFY(writeFile(plain, "plain"));
+    const QString path = plain + u"/grid.html"_s;
+
+    const Encounter seen = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.fileDialogs, 1);
+    QCOMPARE(seen.boxes, QStringList{u"Cannot create file \"%1\". Not a directory."_s.arg(path)});
+    QCOMPARE(readFile(plain), QByteArray("plain"));
+    QCOMPARE(entries(dir.path()), QStringList{u"plain"_s});
+}
+
+void TestHtmlSave::fullDiskKeepsTheOldFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SmallDisk disk(dir.path());
+    if (!disk.mounted()) {
+        QSKIP("mounting a tmpfs needs root");
+    }
+    const QString path = dir.filePath(u"grid.html"_s);
+    QVERIFY(writeFile(path, "old content"));
+    Owner owner(20'000);  // about a megabyte of HTML for 64 KiB of room
+
+    const std::optional<Error> error = SaveGridToHtml(&owner.widget, *owner.grid, path);
+    QVERIFY(error.has_value());
+    QCOMPARE(error->message, u"Cannot write file \"%1\". No space left on device"_s.arg(path));
+    QCOMPARE(readFile(path), QByteArray("old content"));
+    QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});
+}
+
+void TestHtmlSave::coloursAreTakenWhenSaving() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Owner owner(3);
+    const QString path = dir.filePath(u"grid.html"_s);
+
+    setColours(owner.widget, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8);
+    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(readFile(path), expectedFile(*owner.grid, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8));
+
+    // A changed desktop scheme shows in the next save.
+    setColours(owner.widget, 0x000080, 0xFFFF00, 0x404040);
+    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(readFile(path), expectedFile(*owner.grid, 0x000080, 0xFFFF00, 0x404040));
+}
+
+void TestHtmlSave::longSaveCanBeCancelled() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"grid.html"_s);
+    QVERIFY(writeFile(path, "old content"));
+    Owner owner(static_cast<int>(kHtmlProgressCells / 6) + 1000);
+
+    bool offered = false;
+    QTimer::singleShot(0, &owner.widget, [&] {
+        if (auto* progress = owner.widget.findChild<QProgressDialog*>()) {
+            offered = true;
+            progress->cancel();
+        }
+    });
+    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QVERIFY(offered);
+    QCOMPARE(readFile(path), QByteArray("old content"));
+    QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});
+    QVERIFY(owner.widget.findChild<QProgressDialog*>() == nullptr);
+}
+
+QTEST_MAIN(TestHtmlSave)
+#include "tst_htmlsave.moc"

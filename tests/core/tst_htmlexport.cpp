@@ -1,0 +1,566 @@
+#include "drawseries.h"
+#include "gridmodel.h"
+#include "htmlexport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace trekkomat;
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20240611u;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Where two byte strings part, for a readable failure message.
+QByteArray firstDifference(const QByteArray& actual, const QByteArray& expected) {
+    qsizetype i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) {
+        ++i;
+    }
+    const qsizetype from = std::max<qsizetype>(0, i - 40);
+    return "at byte " + QByteArray::number(i) + ": got \"" + actual.mid(from, 80) +
+           "\", expected \"" + expected.mid(from, 80) + "\"";
+}
+
+GridModel drawn(int numbers, int draws, int highest = 45, std::uint32_t seed = kSeed) {
+    GridModel grid;
+    const auto refusal = DrawSeries(grid, {highest, numbers, draws}, seed);
+    Q_ASSERT(!refusal);
+    return grid;
+}
+
+GridModel exampleGrid() {
+    GridModel grid;
+    grid.setExtent(2, 2);
+    grid.SetCells(0, 0, u"B1");
+    grid.SetCells(1, 0, u"B2");
+    grid.SetCells(0, 1, u"7");
+    grid.SetCells(1, 1, u"31");
+    return grid;
+}
+
+struct Cell {
+    int cls = -1;
+    QByteArray text;
+};
+
+// The file taken apart line by line; every deviation from the layout the
+// export promises makes `error` non-empty.
+struct Parsed {
+    QList<QByteArray> styleLines;
+    QList<QList<Cell>> rows;
+    QByteArray error;
+};
+
+Parsed parse(const QByteArray& file) {
+    Parsed out;
+    if (!file.startsWith("\xEF\xBB\xBF") || !file.endsWith("</table>\r\n\r\n")) {
+        out.error = "missing byte-order mark or final empty line";
+        return out;
+    }
+    QList<QByteArray> lines = file.mid(3).chopped(2).split('\n');
+    lines.removeLast();  // after the last line break
+    for (QByteArray& line : lines) {
+        if (!line.endsWith('\r')) {
+            out.error = "line without CR LF: " + line;
+            return out;
+        }
+        line.chop(1);
+    }
+    qsizetype i = 0;
+    const auto next = [&]() { return i < lines.size() ? lines[i++] : QByteArray("<eof>"); };
+    if (next() != "<style>") {
+        out.error = "no <style>";
+        return out;
+    }
+    for (QByteArray line = next(); line != "</style>"; line = next()) {
+        const QByteArray prefix = ".c" + QByteArray::number(out.styleLines.size()) + " {";
+        if (!line.startsWith(prefix) || !line.endsWith('}')) {
+            out.error = "bad style line: " + line;
+            return out;
+        }
+        out.styleLines.append(line);
+    }
+    if (next() != R"(<table border="1" cellspacing="0" cellpadding="0"  width="100%">)") {
+        out.error = "bad table line";
+        return out;
+    }
+    for (QByteArray line = next(); line != "</table>"; line = next()) {
+        if (line != "<tr>") {
+            out.error = "expected <tr>, got " + line;
+            return out;
+        }
+        QList<Cell> row;
+        for (line = next(); line != "</tr>"; line = next()) {
+            static const QByteArray kOpen = R"(<td class="c)";
+            static const QByteArray kMiddle = R"(" nowrap="nowrap">)";
+            const qsizetype middle = line.indexOf(kMiddle);
+            if (!line.startsWith(kOpen) || middle < 0 || !line.endsWith("</td>")) {
+                out.error = "bad cell line: " + line;
+                return out;
+            }
+            bool ok = false;
+            const int cls = line.mid(kOpen.size(), middle - kOpen.size()).toInt(&ok);
+            if (!ok || cls >= out.styleLines.size()) {
+                out.error = "undeclared class: " + line;
+                return out;
+            }
+            const qsizetype textStart = middle + kMiddle.size();
+            row.append({cls, line.mid(textStart, line.size() - 5 - textStart)});
+        }
+        out.rows.append(row);
+    }
+    if (i != lines.size()) {
+        out.error = "lines after </table>";
+    }
+    return out;
+}
+
+QList<QList<QByteArray>> modelRows(const GridModel& grid) {
+    QList<QList<QByteArray>> rows;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        QList<QByteArray> row;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            row.append(grid.Cells(c, r).toUtf8());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<QList<QByteArray>> writtenTexts(const Parsed& parsed) {
+    QList<QList<QByteArray>> rows;
+    for (const QList<Cell>& row : parsed.rows) {
+        QList<QByteArray> texts;
+        for (const Cell& cell : row) {
+            texts.append(cell.text);
+        }
+        rows.append(texts);
+    }
+    return rows;
+}
+
+QStringList classRows(const Parsed& parsed) {
+    QStringList rows;
+    for (const QList<Cell>& row : parsed.rows) {
+        QStringList classes;
+        for (const Cell& cell : row) {
+            classes.append(u"c"_s + QString::number(cell.cls));
+        }
+        rows.append(classes.join(u' '));
+    }
+    return rows;
+}
+
+// Takes bytes until a budget runs out, then refuses; counts what it is offered
+// after refusing.
+class FailingSink final : public ByteSink {
+public:
+    explicit FailingSink(qsizetype budget) : m_budget(budget) {}
+    bool write(const char* data, std::size_t size) override {
+        if (m_refused) {
+            ++m_callsAfterRefusal;
+            return false;
+        }
+        if (static_cast<qsizetype>(size) > m_budget) {
+            m_refused = true;
+            return false;
+        }
+        m_budget -= static_cast<qsizetype>(size);
+        m_bytes.append(data, static_cast<qsizetype>(size));
+        return true;
+    }
+    int callsAfterRefusal() const { return m_callsAfterRefusal; }
+
+private:
+    qsizetype m_budget;
+    bool m_refused = false;
+    int m_callsAfterRefusal = 0;
+    QByteArray m_bytes;
+};
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray err;
+};
+
+CliRun runCli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(TREKKOMAT_CLI), args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+}
+
+}  // namespace
+
+class TestHtmlExport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goldenFiles_data();
+    void goldenFiles();
+    void startUpGrid();
+    void sortedGridInItsSortedOrder_data();
+    void sortedGridInItsSortedOrder();
+    void cellTexts_data();
+    void cellTexts();
+    void styles_data();
+    void styles();
+    void stopsWhenTheSinkFails_data();
+    void stopsWhenTheSinkFails();
+    void progressAndCancel();
+    void savedFileReplacesOnlyWhenComplete_data();
+    void savedFileReplacesOnlyWhenComplete();
+    void fileErrorsInTheSystemsWords_data();
+    void fileErrorsInTheSystemsWords();
+    void cliMatchesModelExport_data();
+    void cliMatchesModelExport();
+    void cliFileErrors();
+};
+
+void TestHtmlExport::goldenFiles_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("two numbers, one draw: 7 and 31") << u"example"_s << u"example.html"_s;
+    QTest::newRow("heading row no longer fixed") << u"unfixed"_s << u"unfixed-heading.html"_s;
+    QTest::newRow("empty default grid") << u"empty"_s << u"empty-grid.html"_s;
+}
+
+void TestHtmlExport::goldenFiles() {
+    QFETCH(QString, grid);
+    QFETCH(QString, fixture);
+    GridModel model;
+    if (grid == u"example"_s) {
+        model = exampleGrid();
+    } else if (grid == u"unfixed"_s) {
+        model = drawn(3, 0);
+        QCOMPARE(model.FixedRows(), 0);
+    }
+    const QByteArray expected = readFile(QStringLiteral(TREKKOMAT_FIXTURES "/html/") + fixture);
+    QVERIFY(!expected.isEmpty());
+    const QByteArray actual = gridHtml(model, standardHtmlStyle());
+    QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
+}
+
+void TestHtmlExport::startUpGrid() {
+    const GridModel grid = drawn(6, 10);
+    const QByteArray file = gridHtml(grid, standardHtmlStyle());
+    const Parsed parsed = parse(file);
+    QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
+    QCOMPARE(parsed.styleLines.size(), 2);
+    QCOMPARE(parsed.rows.size(), 11);
+    QCOMPARE(file.count("<td "), 66);
+    QCOMPARE(writtenTexts(parsed), modelRows(grid));
+    QStringList classes(11, u"c1 c1 c1 c1 c1 c1"_s);
+    classes[0] = u"c0 c0 c0 c0 c0 c0"_s;
+    QCOMPARE(classRows(parsed), classes);
+}
+
+void TestHtmlExport::sortedGridInItsSortedOrder_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("ascending by B3") << QList<int>{2};
+    QTest::newRow("descending by B3") << QList<int>{2, 2};
+    QTest::newRow("then ascending by B1") << QList<int>{2, 2, 0};
+}
+
+void TestHtmlExport::sortedGridInItsSortedOrder() {
+    QFETCH(QList<int>, clicks);
+    GridModel grid = drawn(6, 30);
+    const QList<QList<QByteArray>> drawnOrder = modelRows(grid);
+    for (const int col : clicks) {
+        QVERIFY(grid.sortByHeadingClick(col));
+    }
+    const QList<QList<QByteArray>> sortedOrder = modelRows(grid);
+    QVERIFY(sortedOrder != drawnOrder);
+    const Parsed parsed = parse(gridHtml(grid, standardHtmlStyle()));
+    QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
+    QCOMPARE(writtenTexts(parsed), sortedOrder);
+}
+
+void TestHtmlExport::cellTexts_data() {
+    QTest::addColumn<int>("rows");  // 1: a lone row that is not fixed; 2: heading + one row
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("empty heading") << 2 << 0 << QString() << QByteArray("&nbsp;");
+    QTest::newRow("blank heading kept") << 2 << 0 << u"  "_s << QByteArray("  ");
+    QTest::newRow("empty cell") << 2 << 1 << QString() << QByteArray("&nbsp;");
+    QTest::newRow("one blank") << 2 << 1 << u" "_s << QByteArray("&nbsp;");
+    QTest::newRow("only blanks") << 2 << 1 << u"   "_s << QByteArray("&nbsp;");
+    QTest::newRow("blanks around a number") << 2 << 1 << u" 7 "_s << QByteArray(" 7 ");
+    QTest::newRow("blank in an unfixed first row") << 1 << 0 << u" "_s << QByteArray("&nbsp;");
+    QTest::newRow("leading zeros kept") << 2 << 1 << u"007"_s << QByteArray("007");
+    QTest::newRow("plus sign kept") << 2 << 1 << u"+7"_s << QByteArray("+7");
+    QTest::newRow("negative") << 2 << 1 << u"-5"_s << QByteArray("-5");
+    QTest::newRow("zero") << 2 << 1 << u"0"_s << QByteArray("0");
+    QTest::newRow("largest plain number") << 2 << 1 << u"2147483647"_s << QByteArray("2147483647");
+    QTest::newRow("beyond 32 bits") << 2 << 1 << u"99999999999"_s << QByteArray("99999999999");
+    QTest::newRow("markup not escaped") << 2 << 1 << u"a<b & \"c\""_s << QByteArray("a<b & \"c\"");
+    QTest::newRow("UTF-8") << 2 << 1 << u"Één €"_s << QByteArray("\xC3\x89\xC3\xA9n \xE2\x82\xAC");
+}
+
+void TestHtmlExport::cellTexts() {
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    GridModel grid;
+    grid.setExtent(2, rows);
+    grid.SetCells(0, row, text);
+    grid.SetCells(1, row, u"12"_s);
+    const Parsed parsed = parse(gridHtml(grid, standardHtmlStyle()));
+    QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
+    QCOMPARE(parsed.rows.size(), rows);
+    QCOMPARE(parsed.rows[row][0].text, written);
+    QCOMPARE(parsed.rows[row][1].text, QByteArray("12"));
+}
+
+void TestHtmlExport::styles_data() {
+    QTest::addColumn<QList<int>>("hPerColumn");  // HAlign of each column, every row
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("headingsLikeCells");  // same colour and font as the cells
+    QTest::addColumn<QStringList>("styleLines");
+    QTest::addColumn<QStringList>("classes");
+
+    const QString fixed =
+        u"background-color: #F0E0D0;color: #102030;font-size:12pt;"
+        u"font-weight: bold;font-family: Héad"_s;
+    const QString cells =
+        u"background-color: #0A0B0C;color: #102030;font-size:9pt;"
+        u"font-family: Cell Face"_s;
+    const QString italicCells =
+        u"background-color: #0A0B0C;color: #102030;font-size:9pt;"
+        u"font-style: italic;font-family: Cell Face"_s;
+    const auto line = [](int n, const QString& declarations) {
+        return u".c%1 {%2}"_s.arg(n).arg(declarations);
+    };
+
+    QTest::newRow("left: no text-align") << QList<int>{0, 0} << 0 << false << false
+                                         << QStringList{line(0, fixed + u";vertical-align: top"_s),
+                                                        line(1, cells + u";vertical-align: top"_s)}
+                                         << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
+    QTest::newRow("right and middle")
+        << QList<int>{1, 1} << 1 << false << false
+        << QStringList{line(0, fixed + u";text-align: right;vertical-align: middle"_s),
+                       line(1, cells + u";text-align: right;vertical-align: middle"_s)}
+        << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
+    QTest::newRow("centre and bottom, italic")
+        << QList<int>{2, 2} << 2 << true << false
+        << QStringList{line(0, fixed + u";text-align: center;vertical-align: bottom"_s),
+                       line(1, italicCells + u";text-align: center;vertical-align: bottom"_s)}
+        << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
+    QTest::newRow("classes in order of first use")
+        << QList<int>{2, 0} << 0 << false << false
+        << QStringList{line(0, fixed + u";text-align: center;vertical-align: top"_s),
+                       line(1, fixed + u";vertical-align: top"_s),
+                       line(2, cells + u";text-align: center;vertical-align: top"_s),
+                       line(3, cells + u";vertical-align: top"_s)}
+        << QStringList{u"c0 c1"_s, u"c2 c3"_s, u"c2 c3"_s};
+    QTest::newRow("equal declarations share a class")
+        << QList<int>{2, 2} << 0 << false << true
+        << QStringList{line(0, cells + u";text-align: center;vertical-align: top"_s)}
+        << QStringList{u"c0 c0"_s, u"c0 c0"_s, u"c0 c0"_s};
+}
+
+void TestHtmlExport::styles() {
+    QFETCH(QList<int>, hPerColumn);
+    QFETCH(int, vAlign);
+    QFETCH(bool, italic);
+    QFETCH(bool, headingsLikeCells);
+    QFETCH(QStringList, styleLines);
+    QFETCH(QStringList, classes);
+
+    HtmlGridStyle style;
+    style.cellColor = 0x0A0B0C;
+    style.fixedColor = 0xF0E0D0;
+    style.textColor = 0x102030;
+    style.cellFont = {u"Cell Face"_s, 9, false, italic};
+    style.fixedFont = {u"Héad"_s, 12, true, false};
+    if (headingsLikeCells) {
+        style.fixedColor = style.cellColor;
+        style.fixedFont = style.cellFont;
+    }
+    int asked = 0;
+    style.alignment = [&](int, int col, HAlign& h, VAlign& v) {
+        ++asked;
+        QCOMPARE(h, HAlign::Left);
+        QCOMPARE(v, VAlign::Top);
+        h = static_cast<HAlign>(hPerColumn.at(col));
+        v = static_cast<VAlign>(vAlign);
+    };
+    GridModel grid;
+    grid.setExtent(2, 3);
+    const Parsed parsed = parse(gridHtml(grid, style));
+    QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
+    QStringList lines;
+    for (const QByteArray& l : parsed.styleLines) {
+        lines.append(QString::fromUtf8(l));
+    }
+    QCOMPARE(lines, styleLines);
+    QCOMPARE(classRows(parsed), classes);
+    QCOMPARE(asked, 6);
+}
+
+void TestHtmlExport::stopsWhenTheSinkFails_data() {
+    QTest::addColumn<qsizetype>("budget");
+    QTest::newRow("first write") << qsizetype{0};
+    QTest::newRow("within the table") << qsizetype{200'000};
+}
+
+void TestHtmlExport::stopsWhenTheSinkFails() {
+    QFETCH(qsizetype, budget);
+    const GridModel grid = drawn(6, 20'000);
+    FailingSink sink(budget);
+    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), sink), ExportOutcome::SinkFailed);
+    QCOMPARE(sink.callsAfterRefusal(), 0);
+}
+
+void TestHtmlExport::progressAndCancel() {
+    const GridModel grid = drawn(6, 100'000);
+    const std::int64_t cells = 6 * 100'001;
+    std::vector<std::int64_t> reported;
+    ByteArraySink all;
+    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), all,
+                            [&](std::int64_t done, std::int64_t total) {
+                                reported.push_back(done);
+                                return total == cells;
+                            }),
+             ExportOutcome::Written);
+    QVERIFY(reported.size() >= 5);
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    QVERIFY(reported.back() <= cells);
+    QCOMPARE(all.bytes(), gridHtml(grid, standardHtmlStyle()));
+
+    ByteArraySink cancelled;
+    int calls = 0;
+    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), cancelled,
+                            [&](std::int64_t, std::int64_t) { return ++calls < 2; }),
+             ExportOutcome::Cancelled);
+    QCOMPARE(calls, 2);
+    QVERIFY(!cancelled.bytes().contains("</table>"));
+}
+
+void TestHtmlExport::savedFileReplacesOnlyWhenComplete_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("committed") << u"commit"_s << true;
+    QTest::newRow("discarded") << u"discard"_s << false;
+    QTest::newRow("dropped unfinished") << u"drop"_s << false;
+}
+
+void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
+    QFETCH(QString, ending);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"grid.html"_s);
+    QVERIFY(writeFile(path, "old content"));
+    {
+        SafeFile file(path);
+        QCOMPARE(file.open(), std::nullopt);
+        QCOMPARE(exportGridHtml(exampleGrid(), standardHtmlStyle(), file), ExportOutcome::Written);
+        if (ending == u"commit"_s) {
+            const std::optional<Error> error = file.commit();
+            QCOMPARE(error ? error->message : QString(), QString());
+        } else if (ending == u"discard"_s) {
+            file.discard();
+        }
+    }
+    QCOMPARE(readFile(path),
+             replaced ? gridHtml(exampleGrid(), standardHtmlStyle()) : QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"grid.html"_s});
+}
+
+void TestHtmlExport::fileErrorsInTheSystemsWords_data() {
+    QTest::addColumn<QString>("target");  // relative to a folder holding the file "plain"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("under a regular file") << u"plain/grid.html"_s << u"Not a directory"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"Is a directory"_s;
+    QTest::newRow("missing folder") << u"missing/grid.html"_s << u"No such file or directory"_s;
+}
+
+void TestHtmlExport::fileErrorsInTheSystemsWords() {
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(u"plain"_s), "plain"));
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    const QString path = dir.filePath(target);
+
+    const Result<SaveStatus> saved = saveGridHtml(path, exampleGrid(), standardHtmlStyle());
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().message, u"Cannot create file \"%1\". %2"_s.arg(path, reason));
+    QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"folder"_s, u"plain"_s}));
+}
+
+void TestHtmlExport::cliMatchesModelExport_data() {
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<int>("draws");
+    QTest::newRow("start-up draw") << 6 << 45 << 10;
+    QTest::newRow("many draws") << 8 << 90 << 5'000;
+    QTest::newRow("no draws: lone unfixed heading row") << 4 << 45 << 0;
+    QTest::newRow("negative draws") << 2 << 45 << -3;
+    QTest::newRow("one number per series") << 1 << 1 << 3;
+    QTest::newRow("numbers above 99") << 70 << 100'000 << 20;
+}
+
+void TestHtmlExport::cliMatchesModelExport() {
+    QFETCH(int, numbers);
+    QFETCH(int, highest);
+    QFETCH(int, draws);
+    QVERIFY2(QFile::exists(QStringLiteral(TREKKOMAT_CLI)), "build trekkomat-cli first");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"cli.html"_s);
+    const CliRun run = runCli({u"--count"_s, QString::number(numbers), u"--highest"_s,
+                               QString::number(highest), u"--draws"_s, QString::number(draws),
+                               u"--seed"_s, QString::number(kSeed), u"--html"_s, path});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QByteArray actual = readFile(path);
+    const QByteArray expected =
+        gridHtml(drawn(numbers, draws, highest, kSeed), standardHtmlStyle());
+    QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
+}
+
+void TestHtmlExport::cliFileErrors() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(u"plain"_s), "plain"));
+    const QString path = dir.filePath(u"plain/grid.html"_s);
+    const CliRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
+    QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
+}
+
+QTEST_GUILESS_MAIN(TestHtmlExport)
+#include "tst_htmlexport.moc"
