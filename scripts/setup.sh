@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libbenchmark-dev
   fonts-wine
+  cups cups-client cups-filters poppler-utils
 )
 
 as_root() {
@@ -46,6 +47,12 @@ case "$mode" in
   test)
     install_missing
     configure_and_build
+    # The print tests print on a real spooler; without one they fail in CI
+    # and are skipped elsewhere.
+    if ! bash "$root/scripts/test-printer.sh"; then
+      [ "${CI:-}" = "true" ] && exit 1
+      echo "warning: no test printer; the print tests will be skipped" >&2
+    fi
     cd "$build"
     ctest --output-on-failure --parallel "$(nproc)" --timeout 900
     ;;
