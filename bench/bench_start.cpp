@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,13 +39,16 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int draws = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
 
+    // The engine's draw of the same grid, best of three: the first run also
+    // pays for fresh memory, which the window's draw below does not.
     QElapsedTimer t;
-    {
+    double engine = 1e9;
+    for (int run = 0; run < 3; ++run) {
         trekkomat::GridModel baseline;
         t.start();
         (void)trekkomat::DrawSeries(baseline, {45, 6, draws}, 1u);
+        engine = std::min(engine, seconds(t));
     }
-    const double engine = seconds(t);
 
     TfrmMain w;
     w.edspTrekkingen->setValue(10);
