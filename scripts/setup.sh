@@ -13,6 +13,8 @@ packages=(
   libbenchmark-dev
   fonts-wine
   cups cups-client cups-filters poppler-utils
+  clang libclang-rt-14-dev
+  xvfb xdotool x11-utils imagemagick
 )
 
 as_root() {
@@ -53,8 +55,13 @@ case "$mode" in
       [ "${CI:-}" = "true" ] && exit 1
       echo "warning: no test printer; the print tests will be skipped" >&2
     fi
-    cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+    # parsers under libFuzzer, and the program on a real X server.
+    bash "$root/scripts/sanitizers.sh"
+    bash "$root/scripts/fuzz.sh"
+    bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat"
+    echo "All test stages passed."
     ;;
   build)
     install_missing

@@ -4,6 +4,7 @@
 #include "glowbutton.h"
 #include "gridview.h"
 #include "mnemoniclabel.h"
+#include "modalboxes.h"
 #include "officepager.h"
 #include "spinedit.h"
 #include "statusstrip.h"
@@ -23,25 +24,9 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using trekkomat::testing::closeMessageBoxes;
 
 namespace {
-
-// Runs `action` and closes every message box it opens, returning their texts.
-QStringList closeMessageBoxes(const std::function<void()>& action) {
-    QStringList seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen << box->text();
-            box->accept();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
-}
 
 // A window whose program file lies in `dir`, so that it reads dir/english.lng.
 std::unique_ptr<TfrmMain> windowIn(const QTemporaryDir& dir, QStringList* boxes = nullptr) {

@@ -2,6 +2,7 @@
 #include "gamelist.h"
 #include "glowbutton.h"
 #include "gridview.h"
+#include "modalboxes.h"
 #include "officepager.h"
 #include "spinedit.h"
 #include "statusstrip.h"
@@ -9,33 +10,14 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using trekkomat::testing::closeMessageBoxes;
 
 namespace {
-
-// Runs `action`, which is expected to open one modal box; closes the box and
-// returns its text (empty when no box came up).
-QString closeNextMessageBox(const std::function<void()>& action) {
-    QString seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = box->text();
-            box->accept();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
-}
 
 QStringList gridRow(TfrmMain& w, int row) {
     QStringList texts;
@@ -204,9 +186,9 @@ void TestTfrmMain::startOutcomes() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    const QString shown =
-        closeNextMessageBox([&] { QTest::mouseClick(w.btnStart, Qt::LeftButton); });
-    QCOMPARE(shown, message);
+    const QStringList boxes =
+        closeMessageBoxes([&] { QTest::mouseClick(w.btnStart, Qt::LeftButton); });
+    QCOMPARE(boxes, message.isEmpty() ? QStringList() : QStringList{message});
     const auto& model = w.grdGetallenReeks->model();
     if (rows < 0) {
         QCOMPARE(gridRow(w, 5), before);

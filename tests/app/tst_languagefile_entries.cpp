@@ -1,0 +1,200 @@
+// The language file is looked up by name beside the program, so whatever
+// file-system entry carries that name is what the start-up meets. None of
+// them may hang the window's creation or make it read without bound.
+
+#include "gridmodel.h"
+#include "gridview.h"
+#include "mnemoniclabel.h"
+#include "modalboxes.h"
+#include "tfrmmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using trekkomat::testing::closeMessageBoxes;
+
+namespace {
+
+constexpr long kGrowthLimitKb = 64L * 1024L;
+constexpr std::chrono::seconds kStartLimit{60};
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A hang inside the window's constructor cannot be interrupted from the test
+// thread; this ends the process with a message instead of leaving it to the
+// runner's much later timeout.
+class Deadline {
+public:
+    Deadline(std::chrono::seconds limit, const char* what)
+        : m_thread([this, limit, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                  std::fprintf(stderr, "FAIL: %s did not finish within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(EXIT_FAILURE);
+              }
+          }) {}
+    ~Deadline() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+bool makeUnixSocket(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(native.size()) >= sizeof(address.sun_path)) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    qstrcpy(address.sun_path, native.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);  // the entry stays behind as a socket file
+    return bound;
+}
+
+}  // namespace
+
+class TestLanguageFileEntries : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startUp_data();
+    void startUp();
+};
+
+void TestLanguageFileEntries::initTestCase() {
+    // One window first, so that fonts, styles and the like loaded once per
+    // process do not count as growth of the first case below.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList boxes =
+        closeMessageBoxes([&] { TfrmMain warmUp(nullptr, dir.filePath(u"Trekkomat"_s)); });
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestLanguageFileEntries::startUp_data() {
+    QTest::addColumn<QString>("kind");
+    // Empty: treated as no file, the window opens with its defaults and the
+    // first draw. Otherwise the reason the error box gives.
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder") << u"folder"_s << QString();
+    QTest::newRow("symlink to a folder") << u"link-to-folder"_s << QString();
+    QTest::newRow("fifo nobody writes to") << u"fifo"_s << u"Not a regular file"_s;
+    QTest::newRow("socket") << u"socket"_s << u"Not a regular file"_s;
+    QTest::newRow("symlink loop") << u"loop"_s << u"Too many levels of symbolic links"_s;
+    QTest::newRow("symlink to /dev/zero") << u"zero"_s << u"Not a regular file"_s;
+    QTest::newRow("100 MB sparse file") << u"sparse"_s << u"File is too large"_s;
+    // Regular files by their type, but with no size to go by: one that never
+    // ends and one whose first read fails.
+    QTest::newRow("endless file reporting size 0") << u"pagemap"_s << u"File is too large"_s;
+    QTest::newRow("file that cannot be read") << u"mem"_s << u"Input/output error"_s;
+}
+
+void TestLanguageFileEntries::startUp() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"english.lng"_s);
+    const QByteArray native = QFile::encodeName(path);
+
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(u"english.lng"_s));
+    } else if (kind == u"link-to-folder") {
+        QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+        QVERIFY(QFile::link(dir.filePath(u"sub"_s), path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == u"socket") {
+        if (!makeUnixSocket(path)) {
+            QSKIP("cannot create a socket file here");
+        }
+    } else if (kind == u"loop") {
+        QVERIFY(QFile::link(dir.filePath(u"other.lng"_s), path));
+        QVERIFY(QFile::link(path, dir.filePath(u"other.lng"_s)));
+    } else if (kind == u"sparse") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("Games=#A#\r\n") > 0);
+        QVERIFY(file.resize(100LL * 1024 * 1024));
+    } else {
+        const QString target = kind == u"zero" ? u"/dev/zero"_s : u"/proc/self/"_s + kind;
+        if (!QFileInfo::exists(target)) {
+            QSKIP("not available on this system");
+        }
+        QVERIFY(QFile::link(target, path));
+    }
+
+    const long peakBefore = peakRssKb();
+    std::unique_ptr<TfrmMain> w;
+    QStringList boxes;
+    {
+        const Deadline deadline(kStartLimit, "the window's start-up");
+        boxes = closeMessageBoxes(
+            [&] { w = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s)); });
+    }
+    const long growth = peakRssKb() - peakBefore;
+    QVERIFY2(growth < kGrowthLimitKb, qPrintable(u"peak RSS grew by %1 kB"_s.arg(growth)));
+
+    const auto& grid = w->grdGetallenReeks->model();
+    if (reason.isEmpty()) {
+        QCOMPARE(boxes, QStringList{});
+        QCOMPARE(w->lblLottoGame->text(), u"Lottospel"_s);
+        QCOMPARE(grid.ColCount(), 6);
+        QCOMPARE(grid.RowCount(), 11);
+    } else {
+        QCOMPARE(boxes, QStringList{u"Cannot open file \"%1\". %2."_s.arg(path, reason)});
+        // The window opens as built: nothing applied, nothing drawn.
+        QVERIFY(w->lblExplanation->text().startsWith(u"<B>%ExplanationTitle%</B>"_s));
+        QVERIFY(grid.Cells(0, 0).isEmpty());
+    }
+    // And it stays usable.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->close());
+}
+
+QTEST_MAIN(TestLanguageFileEntries)
+#include "tst_languagefile_entries.moc"
