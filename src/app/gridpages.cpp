@@ -1,5 +1,7 @@
 #include "gridpages.h"
 
+#include "qtalignment.h"
+
 #include "appfont.h"
 #include "cupsjob.h"
 #include "gridview.h"
@@ -31,33 +33,6 @@ namespace {
 constexpr qreal kTenthsPerInch = 254.0;
 // A screen font's pixels at the resolution the program was drawn for.
 constexpr qreal kScreenDpi = 96.0;
-
-Qt::Alignment toQt(HAlign h, VAlign v) {
-    Qt::Alignment alignment;
-    switch (h) {
-        case HAlign::Left:
-            alignment = Qt::AlignLeft;
-            break;
-        case HAlign::Right:
-            alignment = Qt::AlignRight;
-            break;
-        case HAlign::Center:
-            alignment = Qt::AlignHCenter;
-            break;
-    }
-    switch (v) {
-        case VAlign::Top:
-            alignment |= Qt::AlignTop;
-            break;
-        case VAlign::Center:
-            alignment |= Qt::AlignVCenter;
-            break;
-        case VAlign::Bottom:
-            alignment |= Qt::AlignBottom;
-            break;
-    }
-    return alignment;
-}
 
 }  // namespace
 
@@ -185,8 +160,8 @@ void GridPages::paint(QPainter& painter, std::size_t index) const {
             if (m_look.alignment) {
                 m_look.alignment(row, col, h, v);
             }
-            painter.drawText(toDevice(m_layout.textArea(cell)), toQt(h, v) | Qt::TextDontClip,
-                             text);
+            painter.drawText(toDevice(m_layout.textArea(cell)),
+                             toQtAlignment(h, v) | Qt::TextDontClip, text);
         }
         y += height;
     }

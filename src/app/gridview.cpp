@@ -1,5 +1,7 @@
 #include "gridview.h"
 
+#include "qtalignment.h"
+
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -47,33 +49,6 @@ QRect clampedRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h
     const int left = toCoord(x);
     const int top = toCoord(y);
     return QRect(left, top, toCoord(x + w) - left, toCoord(y + h) - top);
-}
-
-Qt::Alignment toQt(HAlign h, VAlign v) {
-    Qt::Alignment alignment;
-    switch (h) {
-        case HAlign::Left:
-            alignment = Qt::AlignLeft;
-            break;
-        case HAlign::Right:
-            alignment = Qt::AlignRight;
-            break;
-        case HAlign::Center:
-            alignment = Qt::AlignHCenter;
-            break;
-    }
-    switch (v) {
-        case VAlign::Top:
-            alignment |= Qt::AlignTop;
-            break;
-        case VAlign::Center:
-            alignment |= Qt::AlignVCenter;
-            break;
-        case VAlign::Bottom:
-            alignment |= Qt::AlignBottom;
-            break;
-    }
-    return alignment;
 }
 
 // Shades `area`, the visible part of a band whose real pixel rows are
@@ -728,5 +703,5 @@ void GridView::paintText(QPainter& painter, const QRect& cell, int col, int row)
         return;
     }
     // Text that does not fit is clipped to the area by drawText itself.
-    painter.drawText(area, static_cast<int>(toQt(h, v)) | Qt::TextWordWrap, text);
+    painter.drawText(area, static_cast<int>(toQtAlignment(h, v)) | Qt::TextWordWrap, text);
 }

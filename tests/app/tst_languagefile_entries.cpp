@@ -2,6 +2,7 @@
 // file-system entry carries that name is what the start-up meets. None of
 // them may hang the window's creation or make it read without bound.
 
+#include "fsentries.h"
 #include "gridmodel.h"
 #include "gridview.h"
 #include "mnemoniclabel.h"
@@ -75,23 +76,6 @@ private:
     std::thread m_thread;
 };
 
-bool makeUnixSocket(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (static_cast<std::size_t>(native.size()) >= sizeof(address.sun_path)) {
-        return false;
-    }
-    address.sun_family = AF_UNIX;
-    qstrcpy(address.sun_path, native.constData());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);  // the entry stays behind as a socket file
-    return bound;
-}
-
 }  // namespace
 
 class TestLanguageFileEntries : public QObject {
@@ -138,34 +122,12 @@ void TestLanguageFileEntries::startUp() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"english.lng"_s);
-    const QByteArray native = QFile::encodeName(path);
 
-    if (kind == u"folder") {
-        QVERIFY(QDir(dir.path()).mkdir(u"english.lng"_s));
-    } else if (kind == u"link-to-folder") {
-        QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
-        QVERIFY(QFile::link(dir.filePath(u"sub"_s), path));
-    } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    } else if (kind == u"socket") {
-        if (!makeUnixSocket(path)) {
-            QSKIP("cannot create a socket file here");
-        }
-    } else if (kind == u"loop") {
-        QVERIFY(QFile::link(dir.filePath(u"other.lng"_s), path));
-        QVERIFY(QFile::link(path, dir.filePath(u"other.lng"_s)));
-    } else if (kind == u"sparse") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("Games=#A#\r\n") > 0);
-        QVERIFY(file.resize(100LL * 1024 * 1024));
-    } else {
-        const QString target = kind == u"zero" ? u"/dev/zero"_s : u"/proc/self/"_s + kind;
-        if (!QFileInfo::exists(target)) {
-            QSKIP("not available on this system");
-        }
-        QVERIFY(QFile::link(target, path));
+    const auto entry = trekkomat::testing::makeFileSystemEntry(kind, path);
+    if (!entry.skipReason.isEmpty()) {
+        QSKIP(qPrintable(entry.skipReason));
     }
+    QVERIFY(entry.made);
 
     const long peakBefore = peakRssKb();
     std::unique_ptr<TfrmMain> w;

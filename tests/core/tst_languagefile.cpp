@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "fsentries.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -23,21 +25,6 @@ namespace {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool makeUnixSocket(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (size_t(native.size()) >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    qstrcpy(address.sun_path, native.constData());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);  // the entry stays behind as a socket file
-    return bound;
 }
 
 }  // namespace
@@ -357,30 +344,12 @@ void TestLanguageFile::loadRefused() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"english.lng"_s);
-    const QByteArray native = QFile::encodeName(path);
 
-    if (kind == u"dangling") {
-        QVERIFY(QFile::link(dir.filePath(u"missing.lng"_s), path));
-    } else if (kind == u"loop") {
-        QVERIFY(QFile::link(dir.filePath(u"other.lng"_s), path));
-        QVERIFY(QFile::link(path, dir.filePath(u"other.lng"_s)));
-    } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    } else if (kind == u"link-to-fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
-        QVERIFY(QFile::link(dir.filePath(u"pipe"_s), path));
-    } else if (kind == u"socket") {
-        if (!makeUnixSocket(path))
-            QSKIP("cannot create a socket file here");
-    } else if (kind == u"zero" || kind == u"urandom") {
-        const QString device = u"/dev/"_s + kind;
-        if (!QFile::exists(device))
-            QSKIP("no such device");
-        QVERIFY(QFile::link(device, path));
-    } else if (kind == u"too-large") {
-        QVERIFY(writeBytes(path, "Games=x\n"_ba));
-        QVERIFY(QFile::resize(path, kMaxLanguageFileBytes + 1));
+    const auto entry = trekkomat::testing::makeFileSystemEntry(kind, path);
+    if (!entry.skipReason.isEmpty()) {
+        QSKIP(qPrintable(entry.skipReason));
     }
+    QVERIFY(entry.made);
 
     const std::optional<Result<QStringList>> result = loadWithDeadline(path);
     QVERIFY2(result.has_value(), "the load did not return");
