@@ -55,13 +55,22 @@ case "$mode" in
       [ "${CI:-}" = "true" ] && exit 1
       echo "warning: no test printer; the print tests will be skipped" >&2
     fi
-    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+    logs=$(mktemp -d)
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) | tee "$logs/ctest"
     # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
     # parsers under libFuzzer, and the program on a real X server.
-    bash "$root/scripts/sanitizers.sh"
-    bash "$root/scripts/fuzz.sh"
-    bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat"
-    echo "All test stages passed."
+    bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
+    bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
+    bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat" | tee "$logs/e2e"
+    # Every stage stops the script on its first failure, so reaching this line
+    # means all of them passed; count what ran.
+    total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
+    fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
+    e2e=$(grep -c '^e2e.sh: passed' "$logs/e2e" || true)
+    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e ))
+    rm -rf "$logs"
+    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end)."
+    echo "checks: $checks passed, 0 failed"
     ;;
   build)
     install_missing
