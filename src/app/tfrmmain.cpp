@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
@@ -370,6 +371,9 @@ void TfrmMain::btnStartClick() {
         ShowMessage(GetLanguageText(refusal->keyString(), refusal->defaultString()));
         return;
     }
+    // A draw of millions of numbers takes a moment; say so.
+    const QScopeGuard restoreCursor([] { QApplication::restoreOverrideCursor(); });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     grdGetallenReeks->model().ClearAll();
     const int game = cmbxLottoGame->currentIndex();
     if (game >= 0 && game < kStandardGameEntries) {
