@@ -316,10 +316,8 @@ bool TfrmMain::routeWheelToFocus(QWheelEvent* event) {
     // that control did not use it. A spin edit steps its value and still
     // passes the turn on.
     QWidget* focus = QApplication::focusWidget();
-    while (focus != nullptr && focus != this && qobject_cast<SpinEdit*>(focus) == nullptr &&
-           focus->focusProxy() == nullptr && focus->parentWidget() != nullptr &&
-           qobject_cast<SpinEdit*>(focus->parentWidget()) != nullptr) {
-        focus = focus->parentWidget();
+    if (focus != nullptr && qobject_cast<SpinEdit*>(focus->parentWidget()) != nullptr) {
+        focus = focus->parentWidget();  // the spin edit's text part stands for the spin edit
     }
     if (focus == nullptr || focus == CaptionOfficePager || !isAncestorOf(focus)) {
         return false;
@@ -364,11 +362,17 @@ QString TfrmMain::GetLanguageText(const QString& Key, const QString& Default) co
     return trekkomat::GetLanguageText(*LanguageStrings, Key, Default);
 }
 
+DrawParameters TfrmMain::readDrawParameters() const {
+    return {edspTMGetal->value(), edspNummers->value(), edspTrekkingen->value()};
+}
+
+void TfrmMain::showRefusal(const LocalText& refusal) {
+    ShowMessage(GetLanguageText(refusal.keyString(), refusal.defaultString()));
+}
+
 void TfrmMain::btnStartClick() {
-    const DrawParameters parameters{edspTMGetal->value(), edspNummers->value(),
-                                    edspTrekkingen->value()};
-    if (const auto refusal = checkStart(parameters)) {
-        ShowMessage(GetLanguageText(refusal->keyString(), refusal->defaultString()));
+    if (const auto refusal = checkStart(readDrawParameters())) {
+        showRefusal(*refusal);
         return;
     }
     // A draw of millions of numbers takes a moment; say so.
@@ -378,15 +382,15 @@ void TfrmMain::btnStartClick() {
     const int game = cmbxLottoGame->currentIndex();
     if (game >= 0 && game < kStandardGameEntries) {
         DrawSeries();
+    } else {
+        grdGetallenReeks->modelChanged();
     }
-    grdGetallenReeks->modelChanged();
 }
 
 void TfrmMain::DrawSeries() {
-    const DrawParameters parameters{edspTMGetal->value(), edspNummers->value(),
-                                    edspTrekkingen->value()};
-    if (const auto refusal = trekkomat::DrawSeries(grdGetallenReeks->model(), parameters)) {
-        ShowMessage(GetLanguageText(refusal->keyString(), refusal->defaultString()));
+    if (const auto refusal =
+            trekkomat::DrawSeries(grdGetallenReeks->model(), readDrawParameters())) {
+        showRefusal(*refusal);
     }
     grdGetallenReeks->modelChanged();
 }

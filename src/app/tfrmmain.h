@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellalignment.h"
+#include "startcheck.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -85,6 +86,8 @@ private:
     void buildDrawPage();
     void buildExplanationPage();
     void placeOnScreen();
+    trekkomat::DrawParameters readDrawParameters() const;
+    void showRefusal(const trekkomat::LocalText& refusal);
     void layoutChildren();
     void showSystemMenu(QPoint globalPos);
     bool routeWheelToFocus(QWheelEvent* event);

@@ -39,7 +39,7 @@ int writeHtml(const Options& options) {
         for (int c = 1; c <= cols; ++c) {
             out.textCell(QString::number(c).prepend(u'B'));
         }
-        SeriesDrawer drawer(p.highestNumber, cols, options.seed ? *options.seed : clockSeed());
+        SeriesDrawer drawer(p.highestNumber, cols, options.drawSeed());
         std::vector<std::int32_t> series(static_cast<std::size_t>(cols));
         for (int row = 1; row < rows && !out.failed(); ++row) {
             drawer.next(series);

@@ -48,8 +48,7 @@ int draw(const cli::Options& options) {
     }
     out.put('\n');
 
-    SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries,
-                        options.seed ? *options.seed : clockSeed());
+    SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries, options.drawSeed());
     std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));
     for (std::int32_t d = 0; d < p.draws && !out.failed(); ++d) {
         drawer.next(series);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator.h"
 #include "startcheck.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct Options {
     std::string htmlFile;  // --html: write the grid as an HTML file instead of lines
     std::string pdfFile;   // --pdf: render the printed pages into a PDF file
     bool print = false;    // --print: send the printed pages to the default printer
+
+    // The seed of the draw: the one given, or the clock's.
+    std::uint32_t drawSeed() const { return seed ? *seed : clockSeed(); }
     bool help = false;
     bool version = false;
 };

@@ -73,8 +73,7 @@ int printGrid(int argc, char* argv[], const Options& options) {
     QGuiApplication app(argc, argv);
 
     GridModel grid;
-    const auto refusal = options.seed ? DrawSeries(grid, options.parameters, *options.seed)
-                                      : DrawSeries(grid, options.parameters);
+    const auto refusal = DrawSeries(grid, options.parameters, options.drawSeed());
     if (refusal) {
         report(refusal->defaultString());
         return 1;
