@@ -1,7 +1,8 @@
 #include "gridmodel.h"
 
+#include "gridcodes.h"
+
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,26 +11,10 @@ namespace trekkomat {
 
 namespace {
 
-// Code layout. Number codes are ordered like the numbers they hold, which lets
-// the sort compare two of them without decoding.
-constexpr std::uint32_t kEmptyCode = 0;
-constexpr std::uint32_t kFirstNumberCode = 1;
-constexpr std::uint32_t kLastNumberCode = 0x8000'0000u;  // holds 2^31 - 1
-constexpr std::uint32_t kFirstTextCode = 0x8000'0001u;
-constexpr std::uint32_t kLastTextCode = 0xBFFF'FFFFu;
-constexpr std::uint32_t kFirstPrefixCode = 0xC000'0000u;
-constexpr int kPrefixShift = 26;
-constexpr std::uint32_t kPrefixNumberMask = (1u << kPrefixShift) - 1;
+// Limits of the "prefix + number" codes and of plain number codes.
 constexpr int kMaxPrefixes = 16;
 constexpr qsizetype kMaxPrefixLength = 8;
 constexpr std::int64_t kMaxCanonical = 2147483647;
-
-bool isNumberCode(std::uint32_t code) {
-    return code >= kFirstNumberCode && code <= kLastNumberCode;
-}
-bool isTextCode(std::uint32_t code) {
-    return code >= kFirstTextCode && code <= kLastTextCode;
-}
 
 bool isAsciiDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -293,147 +278,6 @@ bool GridModel::sortByHeadingClick(int col) {
     }
     sortRows(col, m_sortDirection);
     return true;
-}
-
-void GridModel::sortRows(int col, SortDirection direction) {
-    if (col < 0 || col >= m_cols || m_rows - m_fixedRows < 2) {
-        return;
-    }
-    const bool descending = direction == SortDirection::Descending;
-    const std::size_t count = static_cast<std::size_t>(m_rows - m_fixedRows);
-
-    // Each item is a sort key with the row's position below the fixed rows in
-    // its low bits: that breaks the remaining ties, so equal rows keep their
-    // order, and lets every pass sort plain integers held contiguously instead
-    // of chasing whole rows through the block for each comparison.
-    const int posBits = std::max(1, static_cast<int>(std::bit_width(count - 1)));
-    const std::uint64_t posMask = (std::uint64_t{1} << posBits) - 1;
-    const auto rowOf = [&](std::uint64_t item) {
-        return m_fixedRows + static_cast<int>(item & posMask);
-    };
-    std::vector<std::uint64_t> items(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        items[i] = i;
-    }
-
-    // Rows are ordered by the sort column first; every run of rows that tie so
-    // far goes on to the next column, until the last column.
-    struct Run {
-        std::size_t begin;
-        std::size_t end;
-        int col;
-    };
-    struct Field {
-        int col;
-        int bits;
-        Code max;
-    };
-    std::vector<Field> fields;
-    std::vector<Run> pending = {{0, count, col}};
-    while (!pending.empty()) {
-        const Run run = pending.back();
-        pending.pop_back();
-        const auto first = items.begin() + static_cast<std::ptrdiff_t>(run.begin);
-        const auto last = items.begin() + static_cast<std::ptrdiff_t>(run.end);
-
-        // Drawn numbers are small, so several columns of number codes fit
-        // into one key beside the position: a whole draw usually sorts in a
-        // single pass. The maximum of each column lets descending order flip
-        // the field within its own width.
-        fields.clear();
-        int freeBits = 64 - posBits;
-        for (int c = run.col; c < m_cols; ++c) {
-            Code max = 0;
-            bool numbers = true;
-            for (auto it = first; it != last && numbers; ++it) {
-                const Code code = m_codes[index(c, rowOf(*it))];
-                numbers = isNumberCode(code);
-                max = std::max(max, code);
-            }
-            const int bits = static_cast<int>(std::bit_width(max));
-            if (!numbers || bits > freeBits) {
-                break;
-            }
-            fields.push_back({c, bits, max});
-            freeBits -= bits;
-        }
-
-        int nextCol = run.col + 1;
-        if (!fields.empty()) {
-            for (auto it = first; it != last; ++it) {
-                std::uint64_t key = 0;
-                const int row = rowOf(*it);
-                for (const Field& f : fields) {
-                    const Code code = m_codes[index(f.col, row)];
-                    key = (key << f.bits) | (descending ? f.max - code : code);
-                }
-                *it = (key << posBits) | (*it & posMask);
-            }
-            std::sort(first, last);
-            nextCol = run.col + static_cast<int>(fields.size());
-        } else {
-            // The column holds texts: compare cell by cell, with the code
-            // above the position while this pass runs.
-            for (auto it = first; it != last; ++it) {
-                const Code code = m_codes[index(run.col, rowOf(*it))];
-                *it = (std::uint64_t{code} << posBits) | (*it & posMask);
-            }
-            std::sort(first, last, [&](std::uint64_t a, std::uint64_t b) {
-                const int order =
-                    compareCodes(static_cast<Code>(a >> posBits), static_cast<Code>(b >> posBits));
-                if (order != 0) {
-                    return descending ? order > 0 : order < 0;
-                }
-                return (a & posMask) < (b & posMask);
-            });
-        }
-        if (nextCol >= m_cols) {
-            continue;
-        }
-        const auto tie = [&](std::uint64_t a, std::uint64_t b) {
-            if ((a >> posBits) == (b >> posBits)) {
-                return true;
-            }
-            return fields.empty() && compareCodes(static_cast<Code>(a >> posBits),
-                                                  static_cast<Code>(b >> posBits)) == 0;
-        };
-        for (std::size_t begin = run.begin; begin < run.end;) {
-            std::size_t end = begin + 1;
-            while (end < run.end && tie(items[begin], items[end])) {
-                ++end;
-            }
-            if (end - begin > 1) {
-                pending.push_back({begin, end, nextCol});
-            }
-            begin = end;
-        }
-    }
-
-    // Apply the order in place, cycle by cycle, so a large grid does not need
-    // a second copy of its cells.
-    const auto cols = static_cast<std::size_t>(m_cols);
-    const auto slot = [this](std::size_t pos) { return static_cast<int>(pos) + m_fixedRows; };
-    const auto rowStart = [this](int row) {
-        return m_codes.begin() + static_cast<std::ptrdiff_t>(index(0, row));
-    };
-    std::vector<Code> saved(cols);
-    std::vector<bool> placed(count, false);
-    for (std::size_t start = 0; start < count; ++start) {
-        if (placed[start] || rowOf(items[start]) == slot(start)) {
-            continue;
-        }
-        std::copy_n(rowStart(slot(start)), cols, saved.begin());
-        std::size_t pos = start;
-        while (rowOf(items[pos]) != slot(start)) {
-            const int from = rowOf(items[pos]);
-            std::copy_n(rowStart(from), cols, rowStart(slot(pos)));
-            placed[pos] = true;
-            pos = static_cast<std::size_t>(from - m_fixedRows);
-        }
-        std::copy_n(saved.begin(), cols, rowStart(slot(pos)));
-        placed[pos] = true;
-    }
-    ++m_revision;
 }
 
 int GridModel::compareCodes(Code x, Code y) const {

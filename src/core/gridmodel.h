@@ -106,6 +106,8 @@ private:
         return col >= 0 && row >= 0 && col < m_cols && row < m_rows;
     }
     int compareCodes(Code x, Code y) const;
+    // Works out the order of a sort (gridsort.cpp).
+    class RowSorter;
 
     int m_cols = kDefaultColCount;
     int m_rows = kDefaultRowCount;

@@ -1,0 +1,220 @@
+// The heading-click sort: works out the order of the rows below the fixed rows,
+// then moves the rows into it.
+
+#include "gridcodes.h"
+#include "gridmodel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace trekkomat {
+
+namespace {
+
+// One item per row to sort: a sort key above the row's position (below the
+// fixed rows) in the low bits. The position breaks the remaining ties, so equal
+// rows keep their order, and every pass sorts plain integers held contiguously
+// instead of chasing whole rows through the block for each comparison.
+using Item = std::uint64_t;
+
+// Items [begin, end) that tie on every column before `col`.
+struct Run {
+    std::size_t begin;
+    std::size_t end;
+    int col;
+};
+
+// A column of number codes packed into the keys, `bits` wide. Its maximum
+// lets descending order flip the field within that width.
+struct KeyField {
+    int col;
+    int bits;
+    std::uint32_t max;
+};
+
+}  // namespace
+
+class GridModel::RowSorter {
+public:
+    RowSorter(const GridModel& grid, SortDirection direction);
+
+    // The positions below the fixed rows, in sorted order.
+    std::vector<std::size_t> order(int col);
+
+private:
+    // Orders one run by as many columns as one pass can take, and queues the
+    // ties it leaves for the columns after those.
+    void sortRun(Run run);
+    std::vector<KeyField> keyFields(Run run) const;
+    void sortByKeys(Run run, std::span<const KeyField> fields);
+    void sortByTexts(Run run);
+    void queueTies(Run run, int nextCol, bool byText);
+
+    std::span<Item> items(Run run) {
+        return std::span<Item>(m_items).subspan(run.begin, run.end - run.begin);
+    }
+    std::size_t position(Item item) const { return static_cast<std::size_t>(item & m_posMask); }
+    Item key(Item item) const { return item >> m_posBits; }
+    Item withKey(Item item, Item key) const { return (key << m_posBits) | (item & m_posMask); }
+    Code code(int col, Item item) const {
+        return m_grid
+            .m_codes[m_grid.index(col, m_grid.m_fixedRows + static_cast<int>(position(item)))];
+    }
+
+    const GridModel& m_grid;
+    const bool m_descending;
+    const int m_posBits;
+    const Item m_posMask;
+    std::vector<Item> m_items;
+    std::vector<Run> m_pending;
+};
+
+GridModel::RowSorter::RowSorter(const GridModel& grid, SortDirection direction)
+    : m_grid(grid),
+      m_descending(direction == SortDirection::Descending),
+      m_posBits(std::max(1, static_cast<int>(std::bit_width(
+                                static_cast<std::size_t>(grid.m_rows - grid.m_fixedRows) - 1)))),
+      m_posMask((Item{1} << m_posBits) - 1) {}
+
+std::vector<std::size_t> GridModel::RowSorter::order(int col) {
+    const auto count = static_cast<std::size_t>(m_grid.m_rows - m_grid.m_fixedRows);
+    m_items.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_items[i] = i;
+    }
+    // Rows are ordered by the sort column first; every run of rows that tie
+    // so far goes on to the next columns, until the last column.
+    m_pending = {{0, count, col}};
+    while (!m_pending.empty()) {
+        const Run run = m_pending.back();
+        m_pending.pop_back();
+        sortRun(run);
+    }
+    std::vector<std::size_t> positions(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        positions[i] = position(m_items[i]);
+    }
+    return positions;
+}
+
+void GridModel::RowSorter::sortRun(Run run) {
+    const std::vector<KeyField> fields = keyFields(run);
+    int nextCol = run.col + 1;
+    if (fields.empty()) {
+        sortByTexts(run);
+    } else {
+        sortByKeys(run, fields);
+        nextCol = run.col + static_cast<int>(fields.size());
+    }
+    if (nextCol < m_grid.m_cols) {
+        queueTies(run, nextCol, fields.empty());
+    }
+}
+
+// Drawn numbers are small, so several columns of number codes fit into one
+// key beside the position: a whole draw usually sorts in a single pass.
+std::vector<KeyField> GridModel::RowSorter::keyFields(Run run) const {
+    std::vector<KeyField> fields;
+    int freeBits = 64 - m_posBits;
+    for (int c = run.col; c < m_grid.m_cols; ++c) {
+        Code max = 0;
+        for (const Item item :
+             std::span<const Item>(m_items).subspan(run.begin, run.end - run.begin)) {
+            const Code cell = code(c, item);
+            if (!isNumberCode(cell)) {
+                return fields;
+            }
+            max = std::max(max, cell);
+        }
+        const int bits = static_cast<int>(std::bit_width(max));
+        if (bits > freeBits) {
+            break;
+        }
+        fields.push_back({c, bits, max});
+        freeBits -= bits;
+    }
+    return fields;
+}
+
+void GridModel::RowSorter::sortByKeys(Run run, std::span<const KeyField> fields) {
+    for (Item& item : items(run)) {
+        Item key = 0;
+        for (const KeyField& f : fields) {
+            const Code cell = code(f.col, item);
+            key = (key << f.bits) | (m_descending ? f.max - cell : cell);
+        }
+        item = withKey(item, key);
+    }
+    std::sort(items(run).begin(), items(run).end());
+}
+
+// A column that holds texts is compared cell by cell, with the code as the
+// key while this pass runs.
+void GridModel::RowSorter::sortByTexts(Run run) {
+    for (Item& item : items(run)) {
+        item = withKey(item, code(run.col, item));
+    }
+    std::sort(items(run).begin(), items(run).end(), [this](Item a, Item b) {
+        const int order = m_grid.compareCodes(static_cast<Code>(key(a)), static_cast<Code>(key(b)));
+        if (order != 0) {
+            return m_descending ? order > 0 : order < 0;
+        }
+        return position(a) < position(b);
+    });
+}
+
+void GridModel::RowSorter::queueTies(Run run, int nextCol, bool byText) {
+    const auto tie = [&](Item a, Item b) {
+        return key(a) == key(b) || (byText && m_grid.compareCodes(static_cast<Code>(key(a)),
+                                                                  static_cast<Code>(key(b))) == 0);
+    };
+    for (std::size_t begin = run.begin; begin < run.end;) {
+        std::size_t end = begin + 1;
+        while (end < run.end && tie(m_items[begin], m_items[end])) {
+            ++end;
+        }
+        if (end - begin > 1) {
+            m_pending.push_back({begin, end, nextCol});
+        }
+        begin = end;
+    }
+}
+
+void GridModel::sortRows(int col, SortDirection direction) {
+    if (col < 0 || col >= m_cols || m_rows - m_fixedRows < 2) {
+        return;
+    }
+    const std::vector<std::size_t> order = RowSorter(*this, direction).order(col);
+
+    // Apply the order in place, cycle by cycle, so a large grid does not need
+    // a second copy of its cells.
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const std::size_t count = order.size();
+    const auto rowStart = [this](std::size_t pos) {
+        return m_codes.begin() +
+               static_cast<std::ptrdiff_t>(index(0, m_fixedRows + static_cast<int>(pos)));
+    };
+    std::vector<Code> saved(cols);
+    std::vector<bool> placed(count, false);
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        std::copy_n(rowStart(start), cols, saved.begin());
+        std::size_t pos = start;
+        while (order[pos] != start) {
+            const std::size_t from = order[pos];
+            std::copy_n(rowStart(from), cols, rowStart(pos));
+            placed[pos] = true;
+            pos = from;
+        }
+        std::copy_n(saved.begin(), cols, rowStart(pos));
+        placed[pos] = true;
+    }
+    ++m_revision;
+}
+
+}  // namespace trekkomat
