@@ -35,6 +35,22 @@ struct KeyField {
     std::uint32_t max;
 };
 
+// The cells with the rows from `firstRow` on in `order`, as a new block. Each
+// row is read once and the block is written front to back, so the reads do not
+// wait on each other as they would when following the order's cycles in place.
+std::vector<std::uint32_t> rowsInOrder(std::span<const std::uint32_t> cells, std::size_t cols,
+                                       std::size_t firstRow, std::span<const std::uint32_t> order) {
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(cells.size());
+    sorted.insert(sorted.end(), cells.begin(),
+                  cells.begin() + static_cast<std::ptrdiff_t>(firstRow * cols));
+    for (const std::uint32_t pos : order) {
+        const auto row = cells.subspan((firstRow + pos) * cols, cols);
+        sorted.insert(sorted.end(), row.begin(), row.end());
+    }
+    return sorted;
+}
+
 }  // namespace
 
 class GridModel::RowSorter {
@@ -42,7 +58,7 @@ public:
     RowSorter(const GridModel& grid, SortDirection direction);
 
     // The positions below the fixed rows, in sorted order.
-    std::vector<std::size_t> order(int col);
+    std::vector<std::uint32_t> order(int col);
 
 private:
     // Orders one run by as many columns as one pass can take, and queues the
@@ -79,7 +95,7 @@ GridModel::RowSorter::RowSorter(const GridModel& grid, SortDirection direction)
                                 static_cast<std::size_t>(grid.m_rows - grid.m_fixedRows) - 1)))),
       m_posMask((Item{1} << m_posBits) - 1) {}
 
-std::vector<std::size_t> GridModel::RowSorter::order(int col) {
+std::vector<std::uint32_t> GridModel::RowSorter::order(int col) {
     const auto count = static_cast<std::size_t>(m_grid.m_rows - m_grid.m_fixedRows);
     m_items.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -93,9 +109,11 @@ std::vector<std::size_t> GridModel::RowSorter::order(int col) {
         m_pending.pop_back();
         sortRun(run);
     }
-    std::vector<std::size_t> positions(count);
+    // Positions fit 32 bits, since the grid holds at most kMaxCells cells;
+    // half the width of the items, while the new block is being filled.
+    std::vector<std::uint32_t> positions(count);
     for (std::size_t i = 0; i < count; ++i) {
-        positions[i] = position(m_items[i]);
+        positions[i] = static_cast<std::uint32_t>(position(m_items[i]));
     }
     return positions;
 }
@@ -187,33 +205,10 @@ void GridModel::sortRows(int col, SortDirection direction) {
     if (col < 0 || col >= m_cols || m_rows - m_fixedRows < 2) {
         return;
     }
-    const std::vector<std::size_t> order = RowSorter(*this, direction).order(col);
-
-    // Apply the order in place, cycle by cycle, so a large grid does not need
-    // a second copy of its cells.
-    const auto cols = static_cast<std::size_t>(m_cols);
-    const std::size_t count = order.size();
-    const auto rowStart = [this](std::size_t pos) {
-        return m_codes.begin() +
-               static_cast<std::ptrdiff_t>(index(0, m_fixedRows + static_cast<int>(pos)));
-    };
-    std::vector<Code> saved(cols);
-    std::vector<bool> placed(count, false);
-    for (std::size_t start = 0; start < count; ++start) {
-        if (placed[start] || order[start] == start) {
-            continue;
-        }
-        std::copy_n(rowStart(start), cols, saved.begin());
-        std::size_t pos = start;
-        while (order[pos] != start) {
-            const std::size_t from = order[pos];
-            std::copy_n(rowStart(from), cols, rowStart(pos));
-            placed[pos] = true;
-            pos = from;
-        }
-        std::copy_n(saved.begin(), cols, rowStart(pos));
-        placed[pos] = true;
-    }
+    const std::vector<std::uint32_t> order = RowSorter(*this, direction).order(col);
+    std::vector<Code> sorted = rowsInOrder(m_codes, static_cast<std::size_t>(m_cols),
+                                           static_cast<std::size_t>(m_fixedRows), order);
+    m_codes.swap(sorted);
     ++m_revision;
 }
 
