@@ -5,6 +5,7 @@
 #include "gridmodel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <span>
@@ -35,19 +36,36 @@ struct KeyField {
     std::uint32_t max;
 };
 
-// The cells with the rows from `firstRow` on in `order`, as a new block. Each
-// row is read once and the block is written front to back, so the reads do not
-// wait on each other as they would when following the order's cycles in place.
+// Copies rows of `width` cells from `cells` into `out` in `order`. Each row
+// is read once and `out` is written front to back, so the reads do not wait on
+// each other as they would when following the order's cycles in place. With
+// the width fixed at compile time (`Width` > 0) a row's copy is a few moves
+// instead of a call.
+template <std::size_t Width>
+void copyRows(const std::uint32_t* cells, std::size_t width, std::span<const std::uint32_t> order,
+              std::uint32_t* out) {
+    if constexpr (Width > 0) {
+        width = Width;
+    }
+    for (const std::uint32_t pos : order) {
+        out = std::copy_n(cells + pos * width, width, out);
+    }
+}
+
+// The cells with the rows from `firstRow` on in `order`, as a new block.
 std::vector<std::uint32_t> rowsInOrder(std::span<const std::uint32_t> cells, std::size_t cols,
                                        std::size_t firstRow, std::span<const std::uint32_t> order) {
-    std::vector<std::uint32_t> sorted;
-    sorted.reserve(cells.size());
-    sorted.insert(sorted.end(), cells.begin(),
-                  cells.begin() + static_cast<std::ptrdiff_t>(firstRow * cols));
-    for (const std::uint32_t pos : order) {
-        const auto row = cells.subspan((firstRow + pos) * cols, cols);
-        sorted.insert(sorted.end(), row.begin(), row.end());
-    }
+    std::vector<std::uint32_t> sorted(cells.size());
+    const std::size_t fixedCells = firstRow * cols;
+    std::copy_n(cells.begin(), fixedCells, sorted.begin());
+    // Drawn series are narrow.
+    using CopyRows =
+        void (*)(const std::uint32_t*, std::size_t, std::span<const std::uint32_t>, std::uint32_t*);
+    constexpr std::array<CopyRows, 9> kFixedWidths = {copyRows<0>, copyRows<1>, copyRows<2>,
+                                                      copyRows<3>, copyRows<4>, copyRows<5>,
+                                                      copyRows<6>, copyRows<7>, copyRows<8>};
+    const CopyRows copy = cols < kFixedWidths.size() ? kFixedWidths[cols] : copyRows<0>;
+    copy(cells.data() + fixedCells, cols, order, sorted.data() + fixedCells);
     return sorted;
 }
 
