@@ -8,6 +8,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <limits>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -35,6 +37,49 @@ struct KeyField {
     int bits;
     std::uint32_t max;
 };
+
+// Drawn numbers of 1 to 45 take 6 bits each, so the key of a click on the
+// third of six columns takes two passes of 12-bit digits. Runs shorter than a
+// digit has values sort faster by comparison than by clearing and summing the
+// counts.
+constexpr int kDigitBits = 12;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+constexpr std::size_t kRadixMinItems = kDigitValues;
+
+// Stable sort of the items by their bits [shift, shift + bits), least
+// significant digit first: one sweep counts every digit, then one pass per
+// digit moves the items into that digit's order. A digit that all items share
+// needs no pass.
+void radixSort(std::span<Item> items, int shift, int bits) {
+    const int digits = (bits + kDigitBits - 1) / kDigitBits;
+    const auto digitOf = [shift](Item item, int d) {
+        return static_cast<std::size_t>(item >> (shift + d * kDigitBits)) & (kDigitValues - 1);
+    };
+    std::vector<std::array<std::size_t, kDigitValues>> counts(static_cast<std::size_t>(digits));
+    for (const Item item : items) {
+        for (int d = 0; d < digits; ++d) {
+            ++counts[static_cast<std::size_t>(d)][digitOf(item, d)];
+        }
+    }
+
+    std::vector<Item> scratch(items.size());
+    std::span<Item> from = items;
+    std::span<Item> to = scratch;
+    for (int d = 0; d < digits; ++d) {
+        auto& next = counts[static_cast<std::size_t>(d)];  // becomes each value's next slot
+        if (next[digitOf(from.front(), d)] == items.size()) {
+            continue;
+        }
+        std::exclusive_scan(next.begin(), next.end(), next.begin(), std::size_t{0});
+        for (const Item item : from) {
+            to[next[digitOf(item, d)]++] = item;
+        }
+        std::swap(from, to);
+    }
+    if (from.data() != items.data()) {
+        std::copy(from.begin(), from.end(), items.begin());
+    }
+}
 
 // Copies rows of `width` cells from `cells` into `out` in `order`. Each row
 // is read once and `out` is written front to back, so the reads do not wait on
@@ -90,12 +135,15 @@ private:
     std::span<Item> items(Run run) {
         return std::span<Item>(m_items).subspan(run.begin, run.end - run.begin);
     }
+    std::span<const Item> items(Run run) const {
+        return std::span<const Item>(m_items).subspan(run.begin, run.end - run.begin);
+    }
     std::size_t position(Item item) const { return static_cast<std::size_t>(item & m_posMask); }
     Item key(Item item) const { return item >> m_posBits; }
     Item withKey(Item item, Item key) const { return (key << m_posBits) | (item & m_posMask); }
-    Code code(int col, Item item) const {
-        return m_grid
-            .m_codes[m_grid.index(col, m_grid.m_fixedRows + static_cast<int>(position(item)))];
+    const Code* row(Item item) const {
+        return m_grid.m_codes.data() +
+               m_grid.index(0, m_grid.m_fixedRows + static_cast<int>(position(item)));
     }
 
     const GridModel& m_grid;
@@ -127,8 +175,8 @@ std::vector<std::uint32_t> GridModel::RowSorter::order(int col) {
         m_pending.pop_back();
         sortRun(run);
     }
-    // Positions fit 32 bits, since the grid holds at most kMaxCells cells;
-    // half the width of the items, while the new block is being filled.
+    // Half the width of the items, while the new block is being filled.
+    static_assert(kMaxCells <= std::numeric_limits<std::uint32_t>::max());
     std::vector<std::uint32_t> positions(count);
     for (std::size_t i = 0; i < count; ++i) {
         positions[i] = static_cast<std::uint32_t>(position(m_items[i]));
@@ -157,9 +205,8 @@ std::vector<KeyField> GridModel::RowSorter::keyFields(Run run) const {
     int freeBits = 64 - m_posBits;
     for (int c = run.col; c < m_grid.m_cols; ++c) {
         Code max = 0;
-        for (const Item item :
-             std::span<const Item>(m_items).subspan(run.begin, run.end - run.begin)) {
-            const Code cell = code(c, item);
+        for (const Item item : items(run)) {
+            const Code cell = row(item)[c];
             if (!isNumberCode(cell)) {
                 return fields;
             }
@@ -176,22 +223,32 @@ std::vector<KeyField> GridModel::RowSorter::keyFields(Run run) const {
 }
 
 void GridModel::RowSorter::sortByKeys(Run run, std::span<const KeyField> fields) {
+    int keyBits = 0;
+    for (const KeyField& f : fields) {
+        keyBits += f.bits;
+    }
     for (Item& item : items(run)) {
+        const Code* cells = row(item);
         Item key = 0;
         for (const KeyField& f : fields) {
-            const Code cell = code(f.col, item);
-            key = (key << f.bits) | (m_descending ? f.max - cell : cell);
+            key = (key << f.bits) | (m_descending ? f.max - cells[f.col] : cells[f.col]);
         }
         item = withKey(item, key);
     }
-    std::sort(items(run).begin(), items(run).end());
+    // The items of a run are in the order of their positions, so a stable
+    // sort of the keys alone leaves ties in that order too.
+    if (run.end - run.begin >= kRadixMinItems) {
+        radixSort(items(run), m_posBits, keyBits);
+    } else {
+        std::sort(items(run).begin(), items(run).end());
+    }
 }
 
 // A column that holds texts is compared cell by cell, with the code as the
 // key while this pass runs.
 void GridModel::RowSorter::sortByTexts(Run run) {
     for (Item& item : items(run)) {
-        item = withKey(item, code(run.col, item));
+        item = withKey(item, row(item)[run.col]);
     }
     std::sort(items(run).begin(), items(run).end(), [this](Item a, Item b) {
         const int order = m_grid.compareCodes(static_cast<Code>(key(a)), static_cast<Code>(key(b)));
