@@ -3,61 +3,19 @@
 // key. Both are easy to get subtly wrong, so every cell must read back as
 // written, and a sort must agree with a plain stable sort by the same rule.
 
+#include "cellorder.h"
 #include "fuzzcheck.h"
 #include "gridmodel.h"
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 using namespace trekkomat;
-
-namespace {
-
-// A sign and decimal digits that fit 64 bits: such a cell sorts by its value.
-std::optional<std::int64_t> numberOf(const QString& text) {
-    std::string ascii;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return std::nullopt;
-        ascii.push_back(static_cast<char>(c.unicode()));
-    }
-    const std::size_t sign = (!ascii.empty() && (ascii[0] == '+' || ascii[0] == '-')) ? 1 : 0;
-    if (sign == ascii.size() ||
-        !std::all_of(ascii.begin() + static_cast<std::ptrdiff_t>(sign), ascii.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::int64_t value = 0;
-    const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
-    const char* last = ascii.data() + ascii.size();
-    const auto [ptr, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || ptr != last)
-        return std::nullopt;
-    return value;
-}
-
-// Numbers before texts, numbers by value, texts (the empty one included) by
-// their characters.
-int compareCells(const QString& a, const QString& b) {
-    const auto na = numberOf(a);
-    const auto nb = numberOf(b);
-    if (na && nb)
-        return *na < *nb ? -1 : (*nb < *na ? 1 : 0);
-    if (na || nb)
-        return na ? -1 : 1;
-    const int order = QStringView(a).compare(QStringView(b));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)
@@ -95,15 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Rows below the fixed heading row, stably sorted by the sort column and
     // then each column to its right.
     const int fixed = grid.FixedRows();
-    std::stable_sort(
-        expected.begin() + fixed, expected.end(), [&](const QStringList& a, const QStringList& b) {
-            for (int c = sortCol; c < cols; ++c) {
-                const int order = compareCells(a[c], b[c]);
-                if (order != 0)
-                    return direction == SortDirection::Descending ? order > 0 : order < 0;
-            }
-            return false;
-        });
+    std::stable_sort(expected.begin() + fixed, expected.end(),
+                     [&](const QStringList& a, const QStringList& b) {
+                         const int order = compareRows(a, b, sortCol);
+                         return direction == SortDirection::Descending ? order > 0 : order < 0;
+                     });
     grid.sortRows(sortCol, direction);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)

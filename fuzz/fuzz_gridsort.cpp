@@ -1,0 +1,91 @@
+// The sort of tall grids: long runs of rows are ordered by counting the digits
+// of their packed keys rather than by comparison, a path the short grids of
+// fuzz_gridmodel never reach. A few given rows are repeated in a scrambled
+// order over thousands of rows, and the sort must agree with a plain stable
+// sort by the same rule as there. Kept apart from fuzz_gridmodel because each
+// input costs thousands of times as much.
+
+#include "cellorder.h"
+#include "fuzzcheck.h"
+#include "gridmodel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using namespace trekkomat;
+
+namespace {
+
+// Enough rows below the heading that the sort counts instead of comparing.
+constexpr int kRows = 5000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3)
+        return 0;
+    const int cols = 1 + data[0] % 6;
+    const int givenRows = 1 + data[1] % 16;
+    const int sortCol = (data[2] & 0x7F) % cols;
+    const SortDirection direction =
+        (data[2] & 0x80) != 0 ? SortDirection::Descending : SortDirection::Ascending;
+
+    // The rest: UTF-8 cell texts of the given rows, separated by 0x01, filled
+    // in row by row. The first given row is the heading.
+    const QString all = QString::fromUtf8(reinterpret_cast<const char*>(data + 3),
+                                          static_cast<qsizetype>(size - 3));
+    const QStringList texts = all.split(QChar(u'\x01'));
+    std::vector<QStringList> given(static_cast<std::size_t>(givenRows));
+    for (int r = 0; r < givenRows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const qsizetype i = static_cast<qsizetype>(r) * cols + c;
+            given[static_cast<std::size_t>(r)] << (i < texts.size() ? texts[i] : QString());
+        }
+    }
+
+    // The given row each grid row holds: the heading, then the others drawn
+    // by a generator seeded with the input's size.
+    std::vector<int> holds(kRows + 1, 0);
+    std::uint32_t state = static_cast<std::uint32_t>(size);
+    const auto below = static_cast<std::uint32_t>(givenRows - 1);
+    for (int r = 1; r <= kRows && below > 0; ++r) {
+        state = state * 1664525u + 1013904223u;
+        holds[static_cast<std::size_t>(r)] = 1 + static_cast<int>((state >> 16) % below);
+    }
+    const auto text = [&](const std::vector<int>& rows, int col, int row) -> const QString& {
+        return given[static_cast<std::size_t>(rows[static_cast<std::size_t>(row)])][col];
+    };
+
+    GridModel grid;
+    grid.setExtent(cols, kRows + 1);
+    for (int r = 0; r <= kRows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            grid.SetCells(c, r, text(holds, c, r));
+    }
+
+    // The given rows are compared with each other once, so the plain sort
+    // costs no more comparisons of texts than a short grid would.
+    std::vector<std::vector<int>> order(static_cast<std::size_t>(givenRows),
+                                        std::vector<int>(static_cast<std::size_t>(givenRows)));
+    for (std::size_t a = 0; a < given.size(); ++a) {
+        for (std::size_t b = 0; b < given.size(); ++b)
+            order[a][b] = compareRows(given[a], given[b], sortCol);
+    }
+    std::vector<int> expected = holds;
+    std::stable_sort(expected.begin() + grid.FixedRows(), expected.end(), [&](int a, int b) {
+        const int o = order[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+        return direction == SortDirection::Descending ? o > 0 : o < 0;
+    });
+
+    grid.sortRows(sortCol, direction);
+    for (int r = 0; r <= kRows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            FUZZ_CHECK(grid.Cells(c, r) == text(expected, c, r));
+    }
+    return 0;
+}
