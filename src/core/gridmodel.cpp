@@ -269,14 +269,15 @@ bool GridModel::sortByHeadingClick(int col) {
     if (m_fixedRows < 1 || m_rows <= 2 || col < 0 || col >= m_cols) {
         return false;
     }
-    if (m_sortColumn == col) {
-        m_sortDirection = m_sortDirection == SortDirection::Ascending ? SortDirection::Descending
-                                                                      : SortDirection::Ascending;
-    } else {
-        m_sortColumn = col;
-        m_sortDirection = SortDirection::Ascending;
-    }
-    sortRows(col, m_sortDirection);
+    // The state changes only once the rows have moved, so a sort that runs
+    // out of memory leaves the grid as it was, direction included.
+    const SortDirection direction =
+        m_sortColumn == col && m_sortDirection == SortDirection::Ascending
+            ? SortDirection::Descending
+            : SortDirection::Ascending;
+    sortRows(col, direction);
+    m_sortColumn = col;
+    m_sortDirection = direction;
     return true;
 }
 

@@ -2,7 +2,8 @@
 // the digits of their keys rather than by comparison, a path the short grids
 // of tst_gridmodel never take. Each grid is checked against a plain stable
 // sort; the first column numbers the rows, so a row that lost its place among
-// equal ones shows.
+// equal ones shows. The sort needs a second block of cells while it runs, so a
+// click may also run out of memory: that must leave the grid as it was.
 
 #include "gridmodel.h"
 
@@ -10,8 +11,33 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <optional>
 #include <vector>
+
+// While set below the maximum, allocations of at least this many bytes fail,
+// as they would on a machine out of memory.
+static std::atomic<std::size_t> g_failFrom{std::numeric_limits<std::size_t>::max()};
+
+void* operator new(std::size_t size) {
+    if (size >= g_failFrom.load()) {
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
@@ -92,6 +118,7 @@ class TestGridSort : public QObject {
 private Q_SLOTS:
     void tallGridMatchesStableSort_data();
     void tallGridMatchesStableSort();
+    void clickOutOfMemoryChangesNothing();
 };
 
 void TestGridSort::tallGridMatchesStableSort_data() {
@@ -150,6 +177,33 @@ void TestGridSort::tallGridMatchesStableSort() {
             }
         }
     }
+}
+
+void TestGridSort::clickOutOfMemoryChangesNothing() {
+    using enum Fill;
+    Grid grid = tallGrid({RowNumber, Drawn, Drawn, Drawn, Drawn, Drawn});
+    QVERIFY(grid.model.sortByHeadingClick(1));
+    std::vector<std::int64_t> order;
+    for (int r = 1; r < kRows; ++r) {
+        order.push_back(*grid.model.cellNumber(0, r));
+    }
+    const std::uint64_t revision = grid.model.revision();
+
+    // Only the new block of cells is this large: the second click fails at
+    // the sort's last step, after the order is worked out.
+    g_failFrom = std::size_t{kRows} * 6 * sizeof(std::uint32_t) - 1;
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, grid.model.sortByHeadingClick(1));
+    g_failFrom = std::numeric_limits<std::size_t>::max();
+
+    for (int r = 1; r < kRows; ++r) {
+        QCOMPARE(*grid.model.cellNumber(0, r), order[static_cast<std::size_t>(r - 1)]);
+    }
+    QCOMPARE(grid.model.revision(), revision);
+    QCOMPARE(grid.model.sortColumn(), std::optional<int>(1));
+    QCOMPARE(grid.model.sortDirection(), SortDirection::Ascending);
+    // So the click, tried again, still reverses the order.
+    QVERIFY(grid.model.sortByHeadingClick(1));
+    QCOMPARE(grid.model.sortDirection(), SortDirection::Descending);
 }
 
 QTEST_GUILESS_MAIN(TestGridSort)
