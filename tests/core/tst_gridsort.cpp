@@ -5,39 +5,16 @@
 // equal ones shows. The sort needs a second block of cells while it runs, so a
 // click may also run out of memory: that must leave the grid as it was.
 
+#include "allocationlimit.h"
 #include "gridmodel.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <new>
 #include <optional>
 #include <vector>
-
-// While set below the maximum, allocations of at least this many bytes fail,
-// as they would on a machine out of memory.
-static std::atomic<std::size_t> g_failFrom{std::numeric_limits<std::size_t>::max()};
-
-void* operator new(std::size_t size) {
-    if (size >= g_failFrom.load()) {
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
@@ -189,11 +166,13 @@ void TestGridSort::clickOutOfMemoryChangesNothing() {
     }
     const std::uint64_t revision = grid.model.revision();
 
-    // Only the new block of cells is this large: the second click fails at
-    // the sort's last step, after the order is worked out.
-    g_failFrom = std::size_t{kRows} * 6 * sizeof(std::uint32_t) - 1;
-    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, grid.model.sortByHeadingClick(1));
-    g_failFrom = std::numeric_limits<std::size_t>::max();
+    {
+        // Only the new block of cells is this large: the second click fails
+        // at the sort's last step, after the order is worked out.
+        const trekkomat::testing::AllocationLimit limit(
+            std::size_t{kRows} * 6 * sizeof(std::uint32_t) - 1);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, grid.model.sortByHeadingClick(1));
+    }
 
     for (int r = 1; r < kRows; ++r) {
         QCOMPARE(*grid.model.cellNumber(0, r), order[static_cast<std::size_t>(r - 1)]);
