@@ -168,26 +168,27 @@ void sortCases(benchmark::internal::Benchmark* b) {
     }
 }
 
-long peakKilobytes() {
+// The largest resident size the process has had so far, in MB (10^6 bytes).
+double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
 }
 
 // One draw and one heading click at the cap, nothing else in the process.
 int measurePeak() {
     GridModel grid;
     DrawSeries(grid, {kHighest, kNumbers, kCapDraws}, 12345u);
-    const long before = peakKilobytes();
+    const double before = peakMegabytes();
     const auto start = Clock::now();
     grid.sortByHeadingClick(2);
     const double seconds = secondsSince(start);
-    const long after = peakKilobytes();
+    const double after = peakMegabytes();
     std::printf("draws                      %d\n", kCapDraws);
     std::printf("heading click on B3        %.3f s\n", seconds);
-    std::printf("peak memory before click   %.1f MB\n", static_cast<double>(before) / 1024.0);
-    std::printf("peak memory after click    %.1f MB (the sort added %.1f MB)\n",
-                static_cast<double>(after) / 1024.0, static_cast<double>(after - before) / 1024.0);
+    std::printf("peak memory before click   %.1f MB\n", before);
+    std::printf("peak memory after click    %.1f MB (the sort added %.1f MB)\n", after,
+                after - before);
     return 0;
 }
 
