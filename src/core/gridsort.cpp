@@ -150,6 +150,8 @@ private:
     const bool m_descending;
     const int m_posBits;
     const Item m_posMask;
+    // The longest run that may be sorted by counting.
+    const std::size_t m_maxCountedRun;
     std::vector<Item> m_items;
     std::vector<Run> m_pending;
 };
@@ -159,7 +161,14 @@ GridModel::RowSorter::RowSorter(const GridModel& grid, SortDirection direction)
       m_descending(direction == SortDirection::Descending),
       m_posBits(std::max(1, static_cast<int>(std::bit_width(
                                 static_cast<std::size_t>(grid.m_rows - grid.m_fixedRows) - 1)))),
-      m_posMask((Item{1} << m_posBits) - 1) {}
+      m_posMask((Item{1} << m_posBits) - 1),
+      // Counting needs a second array of items as long as the run. The last
+      // step holds the new block of cells and the order (4 bytes per row)
+      // instead of the items (8), so a run up to this length keeps the sort
+      // below the peak the copy reaches anyway: all of a grid of three
+      // columns or more, less of narrower ones.
+      m_maxCountedRun(static_cast<std::size_t>(grid.m_rows - grid.m_fixedRows) *
+                      static_cast<std::size_t>(grid.m_cols - 1) / 2) {}
 
 std::vector<std::uint32_t> GridModel::RowSorter::order(int col) {
     const auto count = static_cast<std::size_t>(m_grid.m_rows - m_grid.m_fixedRows);
@@ -237,7 +246,8 @@ void GridModel::RowSorter::sortByKeys(Run run, std::span<const KeyField> fields)
     }
     // The items of a run are in the order of their positions, so a stable
     // sort of the keys alone leaves ties in that order too.
-    if (run.end - run.begin >= kRadixMinItems) {
+    const std::size_t length = run.end - run.begin;
+    if (length >= kRadixMinItems && length <= m_maxCountedRun) {
         radixSort(items(run), m_posBits, keyBits);
     } else {
         std::sort(items(run).begin(), items(run).end());
