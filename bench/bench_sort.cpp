@@ -6,7 +6,8 @@
 // so the ratio holds on a noisy shared machine; it is printed at the end.
 //
 //   bench_sort [benchmark flags]
-//   bench_sort --peak     peak memory of one sort at the cap (a fresh process)
+//   bench_sort --peak [n]   peak memory of one sort at the cap, with n numbers
+//                           per series (default 6), in a fresh process
 
 #include "drawseries.h"
 #include "gridmodel.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -175,17 +177,20 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
 }
 
-// One draw and one heading click at the cap, nothing else in the process.
-int measurePeak() {
+// One draw and one heading click on the third column (the last of narrower
+// grids) at the cap, nothing else in the process.
+int measurePeak(int numbers) {
+    const int draws = static_cast<int>(GridModel::kMaxCells / numbers) - 1;
+    const int col = std::min(2, numbers - 1);
     GridModel grid;
-    DrawSeries(grid, {kHighest, kNumbers, kCapDraws}, 12345u);
+    DrawSeries(grid, {kHighest, numbers, draws}, 12345u);
     const double before = peakMegabytes();
     const auto start = Clock::now();
-    grid.sortByHeadingClick(2);
+    grid.sortByHeadingClick(col);
     const double seconds = secondsSince(start);
     const double after = peakMegabytes();
-    std::printf("draws                      %d\n", kCapDraws);
-    std::printf("heading click on B3        %.3f s\n", seconds);
+    std::printf("draws of %d numbers         %d\n", numbers, draws);
+    std::printf("heading click on B%d        %.3f s\n", col + 1, seconds);
     std::printf("peak memory before click   %.1f MB\n", before);
     std::printf("peak memory after click    %.1f MB (the sort added %.1f MB)\n", after,
                 after - before);
@@ -207,7 +212,13 @@ BENCHMARK(BM_SortVsFloor)
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) {
-        return measurePeak();
+        const int numbers = argc > 2 ? std::atoi(argv[2]) : kNumbers;
+        if (numbers < 1 || numbers > kHighest) {
+            std::fprintf(stderr, "bench_sort --peak: numbers per series must be 1 to %d\n",
+                         kHighest);
+            return 1;
+        }
+        return measurePeak(numbers);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
