@@ -120,8 +120,18 @@ class GridModel::RowSorter {
 public:
     RowSorter(const GridModel& grid, SortDirection direction);
 
-    // The positions below the fixed rows, in sorted order.
-    std::vector<std::uint32_t> order(int col);
+    // Orders the rows below the fixed rows by column `col` and the ones to
+    // its right.
+    void sort(int col);
+    // Whether the keys hold every cell of their rows, which happens when the
+    // sort starts at the first column and one pass took every column.
+    bool keysHoldRows() const { return !m_rowFields.empty(); }
+    // The rows below the fixed rows, straight from the keys: no order to
+    // follow and no second block.
+    void writeRows(std::span<Code> cells) const;
+    // The positions below the fixed rows, in sorted order. Frees the items,
+    // which are twice as wide, before the caller makes the new block.
+    std::vector<std::uint32_t> takeOrder();
 
 private:
     // Orders one run by as many columns as one pass can take, and queues the
@@ -154,6 +164,7 @@ private:
     const std::size_t m_maxCountedRun;
     std::vector<Item> m_items;
     std::vector<Run> m_pending;
+    std::vector<KeyField> m_rowFields;  // set when the keys hold whole rows
 };
 
 GridModel::RowSorter::RowSorter(const GridModel& grid, SortDirection direction)
@@ -170,7 +181,7 @@ GridModel::RowSorter::RowSorter(const GridModel& grid, SortDirection direction)
       m_maxCountedRun(static_cast<std::size_t>(grid.m_rows - grid.m_fixedRows) *
                       static_cast<std::size_t>(grid.m_cols - 1) / 2) {}
 
-std::vector<std::uint32_t> GridModel::RowSorter::order(int col) {
+void GridModel::RowSorter::sort(int col) {
     const auto count = static_cast<std::size_t>(m_grid.m_rows - m_grid.m_fixedRows);
     m_items.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -184,12 +195,28 @@ std::vector<std::uint32_t> GridModel::RowSorter::order(int col) {
         m_pending.pop_back();
         sortRun(run);
     }
-    // Half the width of the items, while the new block is being filled.
+}
+
+void GridModel::RowSorter::writeRows(std::span<Code> cells) const {
+    const auto cols = static_cast<std::size_t>(m_grid.m_cols);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        Item rest = key(m_items[i]);
+        Code* row = cells.data() + i * cols;
+        for (auto f = m_rowFields.rbegin(); f != m_rowFields.rend(); ++f) {
+            const auto field = static_cast<Code>(rest & ((Item{1} << f->bits) - 1));
+            row[f->col] = m_descending ? f->max - field : field;
+            rest >>= f->bits;
+        }
+    }
+}
+
+std::vector<std::uint32_t> GridModel::RowSorter::takeOrder() {
     static_assert(kMaxCells <= std::numeric_limits<std::uint32_t>::max());
-    std::vector<std::uint32_t> positions(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::uint32_t> positions(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
         positions[i] = static_cast<std::uint32_t>(position(m_items[i]));
     }
+    std::vector<Item>().swap(m_items);
     return positions;
 }
 
@@ -201,6 +228,9 @@ void GridModel::RowSorter::sortRun(Run run) {
     } else {
         sortByKeys(run, fields);
         nextCol = run.col + static_cast<int>(fields.size());
+        if (run.col == 0 && nextCol == m_grid.m_cols) {
+            m_rowFields = fields;
+        }
     }
     if (nextCol < m_grid.m_cols) {
         queueTies(run, nextCol, fields.empty());
@@ -290,10 +320,16 @@ void GridModel::sortRows(int col, SortDirection direction) {
     if (col < 0 || col >= m_cols || m_rows - m_fixedRows < 2) {
         return;
     }
-    const std::vector<std::uint32_t> order = RowSorter(*this, direction).order(col);
-    std::vector<Code> sorted = rowsInOrder(m_codes, static_cast<std::size_t>(m_cols),
-                                           static_cast<std::size_t>(m_fixedRows), order);
-    m_codes.swap(sorted);
+    RowSorter sorter(*this, direction);
+    sorter.sort(col);
+    if (sorter.keysHoldRows()) {
+        sorter.writeRows(std::span<Code>(m_codes).subspan(index(0, m_fixedRows)));
+    } else {
+        const std::vector<std::uint32_t> order = sorter.takeOrder();
+        std::vector<Code> sorted = rowsInOrder(m_codes, static_cast<std::size_t>(m_cols),
+                                               static_cast<std::size_t>(m_fixedRows), order);
+        m_codes.swap(sorted);
+    }
     ++m_revision;
 }
 

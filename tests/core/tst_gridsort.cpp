@@ -110,6 +110,7 @@ void TestGridSort::tallGridMatchesStableSort_data() {
     QTest::newRow("a digit all keys share") << std::vector{RowNumber, Constant, Drawn} << 1;
     QTest::newRow("words, ties sorted by number keys")
         << std::vector{RowNumber, Word, Drawn, Drawn} << 1;
+    QTest::newRow("keys that hold whole rows") << std::vector{Drawn, Wide, Drawn} << 0;
 }
 
 void TestGridSort::tallGridMatchesStableSort() {
@@ -145,11 +146,10 @@ void TestGridSort::tallGridMatchesStableSort() {
                         ? grid.model.Cells(col, r) == kWords[static_cast<std::size_t>(row[c])]
                         : grid.model.cellNumber(col, r) == row[c];
                 if (!same) {
-                    QFAIL(qPrintable(u"%1: row %2 holds the row numbered %3, expected %4"_s
+                    QFAIL(qPrintable(u"%1: row %2, column %3 differs from a plain stable sort"_s
                                          .arg(descending ? u"descending"_s : u"ascending"_s)
                                          .arg(r)
-                                         .arg(*grid.model.cellNumber(0, r))
-                                         .arg(row[0])));
+                                         .arg(col)));
                 }
             }
         }
