@@ -106,7 +106,7 @@ private:
         return col >= 0 && row >= 0 && col < m_cols && row < m_rows;
     }
     int compareCodes(Code x, Code y) const;
-    // Works out the order of a sort (gridsort.cpp).
+    // Orders the rows for sortRows (gridsort.cpp).
     class RowSorter;
 
     int m_cols = kDefaultColCount;

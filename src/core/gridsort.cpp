@@ -1,5 +1,6 @@
 // The heading-click sort: works out the order of the rows below the fixed rows,
-// then moves the rows into it.
+// then writes the rows in that order, straight from the sort keys when these
+// hold whole rows and otherwise copied into a new block.
 
 #include "gridcodes.h"
 #include "gridmodel.h"
