@@ -22,14 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kExpandedHeight = 61;
-constexpr int kCollapsedHeight = 53;
 constexpr int kDesignWidth = 715;
 
 constexpr int kBandHeight = 27;
 constexpr int kTabTop = 27;
 constexpr int kTabHeight = 26;
-constexpr int kStripTop = 53;
+constexpr int kStripTop = CaptionBar::kCollapsedHeight;
 constexpr int kStripHeight = 3;
 constexpr int kEdge = 4;  // left and right of the page strip
 constexpr int kFirstTabLeft = 14;
@@ -137,7 +135,7 @@ void CaptionBar::setCollapsed(bool collapsed) {
         return;
     }
     m_collapsed = collapsed;
-    setFixedHeight(collapsed ? kCollapsedHeight : kExpandedHeight);
+    setFixedHeight(barHeight());
     update();
     Q_EMIT collapsedChanged(collapsed);
 }
@@ -147,7 +145,7 @@ void CaptionBar::toggleCollapsed() {
 }
 
 QSize CaptionBar::sizeHint() const {
-    return {kDesignWidth, m_collapsed ? kCollapsedHeight : kExpandedHeight};
+    return {kDesignWidth, barHeight()};
 }
 
 bool CaptionBar::event(QEvent* event) {
@@ -169,7 +167,7 @@ void CaptionBar::paintEvent(QPaintEvent*) {
     const int w = width();
 
     const QColor band = theme::kCaptionBand;
-    paintFace(painter, captionBandRect(), {band, band}, {band, band}, theme::kCaptionBandBorder);
+    theme::paintFace(painter, captionBandRect(), {band, band}, {band, band}, theme::kCaptionBandBorder);
 
     QLinearGradient row(0, 0, w, 0);
     row.setColorAt(0, theme::kTabRow.from);
@@ -181,7 +179,7 @@ void CaptionBar::paintEvent(QPaintEvent*) {
         // Three rows leave no room for the lower-half gradient: the strip is
         // its border around one flat row.
         const QColor strip = theme::kPageStrip;
-        paintFace(painter, pageStripRect(), {strip, strip}, {strip, strip},
+        theme::paintFace(painter, pageStripRect(), {strip, strip}, {strip, strip},
                   theme::kPageStripBorder);
     }
 
@@ -212,7 +210,7 @@ void CaptionBar::paintTabs(QPainter& painter) const {
                                  theme::kPageStrip);
             }
         } else if (i == m_hotTab) {
-            paintFace(painter, tab, {theme::kHotTab, theme::kHotTab}, theme::kHotTabLower,
+            theme::paintFace(painter, tab, {theme::kHotTab, theme::kHotTab}, theme::kHotTabLower,
                       Qt::transparent);
         }
         painter.setPen(theme::kTabText);
@@ -235,9 +233,9 @@ void CaptionBar::paintCloseButton(QPainter& painter) const {
     const bool hot = m_hotButton == Button::Close;
     const bool down = hot && m_pressedButton == Button::Close;
     if (down) {
-        paintFace(painter, box, theme::kCloseDown, kButtonRadius);
+        theme::paintFace(painter, box, theme::kCloseDown, kButtonRadius);
     } else if (hot) {
-        paintFace(painter, box, theme::kCloseHot, kButtonRadius);
+        theme::paintFace(painter, box, theme::kCloseHot, kButtonRadius);
     }
 
     painter.save();
@@ -256,9 +254,9 @@ void CaptionBar::paintHelpButton(QPainter& painter) const {
     const bool hot = m_hotButton == Button::Help;
     const bool down = hot && m_pressedButton == Button::Help;
     if (down) {
-        paintFace(painter, box, theme::kButtonDown, kButtonRadius);
+        theme::paintFace(painter, box, theme::kButtonDown, kButtonRadius);
     } else if (hot) {
-        paintFace(painter, box, theme::kButtonHot, kButtonRadius);
+        theme::paintFace(painter, box, theme::kButtonHot, kButtonRadius);
     }
 
     painter.save();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QPoint>
 #include "collapseclicks.h"
+
+#include <QPoint>
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -15,6 +16,9 @@ class CaptionBar : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kExpandedHeight = 61;
+    static constexpr int kCollapsedHeight = 53;
+
     explicit CaptionBar(QWidget* parent = nullptr);
 
     int count() const;
@@ -33,6 +37,8 @@ public:
     // Collapsed, the bar drops its page strip and bottom edge and is 8 px
     // shorter; two quick clicks on the active tab or Ctrl+F1 toggle it.
     bool isCollapsed() const;
+    // kCollapsedHeight or kExpandedHeight, as the state asks.
+    int barHeight() const { return m_collapsed ? kCollapsedHeight : kExpandedHeight; }
     void setCollapsed(bool collapsed);
     void toggleCollapsed();
     // The milliseconds clock the collapse rule counts with; tests pass their own.

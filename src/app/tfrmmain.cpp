@@ -1,21 +1,22 @@
 #include "tfrmmain.h"
 
-#include "appfont.h"
 #include "application.h"
 #include "captionbar.h"
 #include "delimitedtext.h"
 #include "drawseries.h"
 #include "gamelist.h"
 #include "gamepresets.h"
+#include "fonts.h"
 #include "glowbutton.h"
-#include "gridprinter.h"
+#include "griddocument.h"
 #include "gridview.h"
-#include "htmlsave.h"
 #include "languagefile.h"
 #include "messageboxes.h"
 #include "mnemoniclabel.h"
 #include "officepager.h"
+#include "printwithprogress.h"
 #include "savedialog.h"
+#include "savewithprogress.h"
 #include "spinedit.h"
 #include "startcheck.h"
 #include "statusstrip.h"
@@ -53,9 +54,6 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
     label->setText(text);
     return label;
 }
-
-constexpr int kCaptionHeight = 61;
-constexpr int kCollapsedCaptionHeight = 53;
 
 }  // namespace
 
@@ -134,10 +132,9 @@ void TfrmMain::buildDrawPage() {
 
     AdvGroupBox2 = named(new QWidget(page), u"AdvGroupBox2"_s);
     AdvGroupBox2->setGeometry(5, 5, 702, 324);
-    grdGetallenReeks = named(new GridView(AdvGroupBox2), u"grdGetallenReeks"_s);
+    m_gridDocument = new GridDocument(this);
+    grdGetallenReeks = named(new GridView(*m_gridDocument, AdvGroupBox2), u"grdGetallenReeks"_s);
     grdGetallenReeks->setGeometry(5, 6, 692, 313);
-    grdGetallenReeks->setCellFont(tahomaFont());
-    grdGetallenReeks->setFixedFont(tahomaFont(13, true));
     grdGetallenReeks->setAlignmentHandler([this](int row, int col, HAlign& h, VAlign& v) {
         grdGetallenReeksGetAlignment(row, col, h, v);
     });
@@ -268,8 +265,7 @@ void TfrmMain::layoutChildren() {
     // The caption bar, the page area and what is aligned inside it follow the
     // window (it can be maximised); the status strip and the fields keep their
     // places.
-    const int captionHeight =
-        CaptionOfficePager->isCollapsed() ? kCollapsedCaptionHeight : kCaptionHeight;
+    const int captionHeight = CaptionOfficePager->barHeight();
     CaptionOfficePager->setGeometry(0, 0, width(), captionHeight);
     OfficePager->setGeometry(0, captionHeight, width(), height() - captionHeight);
     const QRect page = OfficePagerLotto->rect();
@@ -378,25 +374,25 @@ void TfrmMain::btnStartClick() {
     // A draw of millions of numbers takes a moment; say so.
     const QScopeGuard restoreCursor([] { QApplication::restoreOverrideCursor(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    grdGetallenReeks->model().ClearAll();
+    m_gridDocument->edit([](GridModel& grid) { grid.clearAll(); });
     const int game = cmbxLottoGame->currentIndex();
     if (game >= 0 && game < kStandardGameEntries) {
         DrawSeries();
-    } else {
-        grdGetallenReeks->modelChanged();
     }
 }
 
 void TfrmMain::DrawSeries() {
-    if (const auto refusal =
-            trekkomat::DrawSeries(grdGetallenReeks->model(), readDrawParameters())) {
+    const DrawParameters parameters = readDrawParameters();
+    const auto refusal = m_gridDocument->edit(
+        [&parameters](GridModel& grid) { return trekkomat::DrawSeries(grid, parameters); });
+    if (refusal) {
         showRefusal(*refusal);
     }
-    grdGetallenReeks->modelChanged();
 }
 
 void TfrmMain::btnPrintClick() {
-    if (const auto error = PrintGrid(this, *grdGetallenReeks)) {
+    if (const auto error =
+            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look())) {
         ShowErrorBox(error->message);
     }
 }
@@ -405,7 +401,8 @@ void TfrmMain::btnSaveClick() {
     if (!SaveDialog1->Execute(this)) {
         return;
     }
-    if (const auto error = SaveGridToHtml(this, *grdGetallenReeks, SaveDialog1->FileName())) {
+    if (const auto error = saveHtmlWithProgress(this, grdGetallenReeks->model(),
+                                                grdGetallenReeks->look(), SaveDialog1->FileName())) {
         ShowErrorBox(error->message);
     }
 }
@@ -417,7 +414,7 @@ void TfrmMain::cmbxLottoGameChange() {
     }
 }
 
-void TfrmMain::grdGetallenReeksGetAlignment(int /*ARow*/, int /*ACol*/, trekkomat::HAlign& HAlign,
-                                            trekkomat::VAlign& /*VAlign*/) {
-    HAlign = trekkomat::HAlign::Center;
+void TfrmMain::grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& horizontal,
+                                            trekkomat::VAlign& vertical) {
+    centreEveryCell(ARow, ACol, horizontal, vertical);
 }

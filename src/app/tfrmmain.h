@@ -9,6 +9,7 @@
 #include <memory>
 
 class CaptionBar;
+class GridDocument;
 class GameList;
 class GlowButton;
 class GridView;
@@ -63,8 +64,8 @@ public:
     void cmbxLottoGameChange();
     void btnPrintClick();
     void btnSaveClick();
-    void grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& HAlign,
-                                      trekkomat::VAlign& VAlign);
+    void grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& horizontal,
+                                      trekkomat::VAlign& vertical);
 
     // The language lookup: the language file's value for a key, or the default.
     QString GetLanguageText(const QString& Key, const QString& Default) const;
@@ -72,7 +73,6 @@ public:
     void SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const;
     void DrawSeries();
 
-    QString languageName() const { return mLanguage; }
     bool hasLanguageStrings() const { return LanguageStrings != nullptr; }
 
 protected:
@@ -92,6 +92,8 @@ private:
     void showSystemMenu(QPoint globalPos);
     bool routeWheelToFocus(QWheelEvent* event);
 
+    // The result grid's data; grdGetallenReeks shows it.
+    GridDocument* m_gridDocument = nullptr;
     // The language file's lines; empty until a file is loaded.
     std::unique_ptr<QStringList> LanguageStrings;
     QString mLanguage;

@@ -2,6 +2,7 @@
 
 #include "apptitle.h"
 #include "htmlexport.h"
+#include "safefile.h"
 #include "seriesdrawer.h"
 
 #include <QString>
@@ -33,8 +34,8 @@ int writeHtml(const Options& options) {
     // only row.
     const int cols = p.numbersPerSeries;
     const int rows = static_cast<int>(drawRowCount(p));
-    const HtmlGridStyle style = standardHtmlStyle();
-    HtmlTableWriter out(file, style, cols, rows, rows > 1 ? 1 : 0);
+    const GridLook look = standardGridLook();
+    HtmlTableWriter out(file, look, cols, rows, rows > 1 ? 1 : 0);
     if (out.start()) {
         for (int c = 1; c <= cols; ++c) {
             out.textCell(QString::number(c).prepend(u'B'));

@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
         return cli::writeHtml(options);
     }
     if (!options.pdfFile.empty() || options.print) {
-        return cli::printGrid(argc, argv, options);
+        return cli::writePrintouts(argc, argv, options);
     }
     return draw(options);
 }

@@ -1,4 +1,4 @@
-#include "appfont.h"
+#include "fonts.h"
 #include "captionbar.h"
 #include "glowbutton.h"
 #include "officepager.h"
@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using trekkomat::tahomaFont;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "appfont.h"
 #include "drawseries.h"
 #include "gridview.h"
 #include "htmlexport.h"
-#include "htmlsave.h"
+#include "griddocument.h"
 #include "savedialog.h"
+#include "savewithprogress.h"
 #include "tfrmmain.h"
 
 #include <QApplication>
@@ -97,18 +97,16 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-// The file the window's grid must give with these colours: Tahoma (or what
-// stands in for it) at 10 pt, headings bold, every cell centred at the top.
+// The file the window's grid must give with these colours: Tahoma at 10 pt,
+// whatever face stands in for it on screen, headings bold, every cell centred
+// at the top.
 QByteArray expectedFile(const GridView& grid, std::uint32_t cell, std::uint32_t text,
                         std::uint32_t fixed) {
-    HtmlGridStyle style;
-    style.cellColor = cell;
-    style.textColor = text;
-    style.fixedColor = fixed;
-    style.cellFont = {grid.cellFont().family(), 10, false, false};
-    style.fixedFont = {grid.fixedFont().family(), 10, true, false};
-    style.alignment = [](int, int, HAlign& h, VAlign&) { h = HAlign::Center; };
-    return gridHtml(grid.model(), style);
+    GridLook look = standardGridLook();
+    look.cellColor = cell;
+    look.textColor = text;
+    look.fixedColor = fixed;
+    return gridHtml(grid.model(), look);
 }
 
 void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
@@ -126,24 +124,26 @@ void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
 // A window as the user finds it after start-up, its program file in `dir`.
 std::unique_ptr<TfrmMain> startedWindow(const QTemporaryDir& dir) {
     auto window = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s));
-    DrawSeries(window->grdGetallenReeks->model(), {45, 6, 10}, 4242u);
-    window->grdGetallenReeks->modelChanged();
+    window->grdGetallenReeks->document().edit(
+        [](GridModel& grid) { return DrawSeries(grid, {45, 6, 10}, 4242u); });
     setColours(*window, 0xFFFFFF, 0x000000, 0xF0F0F0);
     return window;
 }
 
 // A bare owner with a grid, for the saves that need no dialog.
 struct Owner {
+    GridDocument document;
     QWidget widget;
-    GridView* grid = new GridView(&widget);
+    GridView* grid = new GridView(document, &widget);
 
     explicit Owner(int draws) {
-        grid->setCellFont(tahomaFont());
-        grid->setFixedFont(tahomaFont(13, true));
-        grid->setAlignmentHandler([](int, int, HAlign& h, VAlign&) { h = HAlign::Center; });
-        DrawSeries(grid->model(), {45, 6, draws}, 77u);
-        grid->modelChanged();
+        grid->setAlignmentHandler(centreEveryCell);
+        document.edit([draws](GridModel& g) { return DrawSeries(g, {45, 6, draws}, 77u); });
         setColours(widget, 0xFFFFFF, 0x000000, 0xF0F0F0);
+    }
+
+    std::optional<Error> save(const QString& path) {
+        return saveHtmlWithProgress(&widget, grid->model(), grid->look(), path);
     }
 };
 
@@ -312,7 +312,7 @@ void TestHtmlSave::fullDiskKeepsTheOldFile() {
     QVERIFY(writeFile(path, "old content"));
     Owner owner(20'000);  // about a megabyte of HTML for 64 KiB of room
 
-    const std::optional<Error> error = SaveGridToHtml(&owner.widget, *owner.grid, path);
+    const std::optional<Error> error = owner.save(path);
     QVERIFY(error.has_value());
     QCOMPARE(error->message, u"Cannot write file \"%1\". No space left on device"_s.arg(path));
     QCOMPARE(readFile(path), QByteArray("old content"));
@@ -326,12 +326,12 @@ void TestHtmlSave::coloursAreTakenWhenSaving() {
     const QString path = dir.filePath(u"grid.html"_s);
 
     setColours(owner.widget, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8);
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8));
 
     // A changed desktop scheme shows in the next save.
     setColours(owner.widget, 0x000080, 0xFFFF00, 0x404040);
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0x000080, 0xFFFF00, 0x404040));
 }
 
@@ -349,7 +349,7 @@ void TestHtmlSave::longSaveCanBeCancelled() {
             progress->cancel();
         }
     });
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QVERIFY(offered);
     QCOMPARE(readFile(path), QByteArray("old content"));
     QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});

@@ -1,4 +1,6 @@
 #include <QFile>
+#include "runprocess.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,28 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args, const QString& program = QStringLiteral(TREKKOMAT_CLI)) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-}  // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -96,7 +76,7 @@ void TestCli::outcomes() {
     QFETCH(QStringList, args);
     QFETCH(QString, out);
     QFETCH(QString, errContains);
-    const Run run = runCli(args);
+    const ProcessRun run = runCli(args);
     QTEST(run.exitCode, "exitCode");
     if (out.endsWith(u'…')) {
         QVERIFY2(run.out.startsWith(out.chopped(1)), qPrintable(run.out));
@@ -109,8 +89,8 @@ void TestCli::outcomes() {
 void TestCli::sameSeedSameSeries() {
     const QStringList args{u"--count"_s, u"8"_s,  u"--highest"_s, u"90"_s,
                            u"--draws"_s, u"50"_s, u"--seed"_s,    u"77"_s};
-    const Run a = runCli(args);
-    const Run b = runCli(args);
+    const ProcessRun a = runCli(args);
+    const ProcessRun b = runCli(args);
     QCOMPARE(a.exitCode, 0);
     QCOMPARE(a.out, b.out);
     QCOMPARE(a.out.count(u'\n'), 51);
@@ -124,7 +104,7 @@ void TestCli::refusalInTheLanguageFileBesideTheProgram() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString program = dir.filePath(u"trekkomat-cli"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_CLI), program));
+    QVERIFY(QFile::copy(cliPath(), program));
     QFile lng(dir.filePath(u"english.lng"_s));
     QVERIFY(lng.open(QIODevice::WriteOnly));
     lng.write(
@@ -133,20 +113,20 @@ void TestCli::refusalInTheLanguageFileBesideTheProgram() {
         "NumberCountTooSmall=At least one number, please\r\n");
     lng.close();
 
-    const Run exceed = runCli({u"--count"_s, u"9"_s, u"--highest"_s, u"8"_s}, program);
+    const ProcessRun exceed = runProgram(program, {u"--count"_s, u"9"_s, u"--highest"_s, u"8"_s});
     QCOMPARE(exceed.exitCode, 1);
     QCOMPARE(exceed.err, u"Count may not exceed the highest number\n"_s);
-    const Run small = runCli({u"--count"_s, u"-1"_s}, program);
+    const ProcessRun small = runProgram(program, {u"--count"_s, u"-1"_s});
     QCOMPARE(small.err, u"At least one number, please\n"_s);
     // A key the file lacks keeps its Dutch text.
-    const Run many = runCli({u"--draws"_s, u"99999999"_s}, program);
+    const ProcessRun many = runProgram(program, {u"--draws"_s, u"99999999"_s});
     QVERIFY(many.err.startsWith(u"Te veel getallen"_s));
 }
 
 void TestCli::streamsAMillionDraws() {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(TREKKOMAT_CLI), {u"--draws"_s, u"1000000"_s});
+    p.start(cliPath(), {u"--draws"_s, u"1000000"_s});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     // A million series held at once would take tens of megabytes.

@@ -16,8 +16,8 @@ constexpr int kMax = std::numeric_limits<int>::max();
 
 QStringList rowTexts(const GridModel& grid, int row) {
     QStringList texts;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        texts << grid.Cells(c, row);
+    for (int c = 0; c < grid.colCount(); ++c) {
+        texts << grid.cell(c, row);
     }
     return texts;
 }
@@ -104,27 +104,27 @@ void TestDrawSeries::layout() {
     QFETCH(int, highest);
     QFETCH(int, draws);
     GridModel grid;
-    grid.SetColWidths(0, 123);  // as if dragged by the user
+    grid.setColWidth(0, 123);  // as if dragged by the user
     QVERIFY(!DrawSeries(grid, {highest, count, draws}, 99u));
-    QCOMPARE(grid.ColCount(), count);
-    QTEST(grid.RowCount(), "rows");
-    QTEST(grid.FixedRows(), "fixedRows");
+    QCOMPARE(grid.colCount(), count);
+    QTEST(grid.rowCount(), "rows");
+    QTEST(grid.fixedRows(), "fixedRows");
     for (int c = 0; c < count; ++c) {
-        QCOMPARE(grid.Cells(c, 0), u"B%1"_s.arg(c + 1));
-        QCOMPARE(grid.ColWidths(c), kSeriesColumnWidth);
+        QCOMPARE(grid.cell(c, 0), u"B%1"_s.arg(c + 1));
+        QCOMPARE(grid.colWidth(c), kSeriesColumnWidth);
     }
-    for (int r = 1; r < grid.RowCount(); ++r) {
+    for (int r = 1; r < grid.rowCount(); ++r) {
         std::int64_t previous = 0;
         for (int c = 0; c < count; ++c) {
             const auto n = grid.cellNumber(c, r);
             QVERIFY(n.has_value());
             QVERIFY(*n > previous && *n <= highest);
-            QCOMPARE(grid.Cells(c, r), QString::number(*n));
+            QCOMPARE(grid.cell(c, r), QString::number(*n));
             previous = *n;
         }
     }
     if (count == highest) {
-        QCOMPARE(grid.Cells(count - 1, 1), QString::number(highest));
+        QCOMPARE(grid.cell(count - 1, 1), QString::number(highest));
     }
 }
 
@@ -135,8 +135,8 @@ void TestDrawSeries::refusalLeavesGridAlone() {
     const auto refusal = DrawSeries(grid, {6, 7, 3}, 6u);
     QVERIFY(refusal);
     QCOMPARE(refusal->keyString(), u"ExceedLimitNumberCount"_s);
-    QCOMPARE(grid.ColCount(), 6);
-    QCOMPARE(grid.RowCount(), 4);
+    QCOMPARE(grid.colCount(), 6);
+    QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(rowTexts(grid, 2), before);
 }
 
@@ -155,8 +155,8 @@ void TestDrawSeries::largeDraws() {
     QFETCH(int, draws);
     GridModel grid;
     QVERIFY(!DrawSeries(grid, {highest, count, draws}, 1u));
-    QCOMPARE(grid.RowCount(), draws + 1);
-    QCOMPARE(grid.Cells(count - 1, 0), u"B%1"_s.arg(count));
+    QCOMPARE(grid.rowCount(), draws + 1);
+    QCOMPARE(grid.cell(count - 1, 0), u"B%1"_s.arg(count));
     const int last = draws;
     const auto first = grid.cellNumber(0, last);
     const auto final = grid.cellNumber(count - 1, last);
