@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridmodel.h"
 #include "textcatalogue.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct DrawParameters {
 };
 
 // The largest grid a draw may produce, heading row included.
-inline constexpr std::int64_t kMaxDrawCells = 50'000'000;
+inline constexpr std::int64_t kMaxDrawCells = GridModel::kMaxCells;
 
 // Rows of the grid a draw produces: the headings plus one per draw, at least one.
 std::int64_t drawRowCount(const DrawParameters& parameters);

@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMaxCells = 50'000'000;
 constexpr long kPeakRssLimitKb = 1024L * 1024L;
 constexpr qint64 kCaseTimeLimitMs = 20'000;
 
@@ -85,7 +84,7 @@ QString expectedMessage(std::int32_t count, std::int32_t highest, std::int32_t d
         return texts::kNumberCountTooSmall.defaultString();
     }
     const std::int64_t rows = std::max<std::int64_t>(1, std::int64_t{draws} + 1);
-    if (rows * count > kMaxCells) {
+    if (rows * count > trekkomat::kMaxDrawCells) {
         return texts::kTooManyNumbers.defaultString();
     }
     return QString();

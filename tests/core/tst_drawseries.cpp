@@ -29,7 +29,7 @@ class TestDrawSeries : public QObject {
 private Q_SLOTS:
     void startCheck_data();
     void startCheck();
-    void workedExampleInTheGrid();
+    void seedZeroFillsTheGridWithKnownSeries();
     void layout_data();
     void layout();
     void refusalLeavesGridAlone();
@@ -74,7 +74,7 @@ void TestDrawSeries::startCheck() {
     QCOMPARE(refusal ? refusal->keyString() : QString(), refusedWith);
 }
 
-void TestDrawSeries::workedExampleInTheGrid() {
+void TestDrawSeries::seedZeroFillsTheGridWithKnownSeries() {
     GridModel grid;
     QVERIFY(!DrawSeries(grid, {45, 6, 2}, 0u));
     QCOMPARE(rowTexts(grid, 0),

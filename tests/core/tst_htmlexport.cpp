@@ -48,7 +48,7 @@ GridModel drawn(int numbers, int draws, int highest = 45, std::uint32_t seed = k
     return grid;
 }
 
-GridModel exampleGrid() {
+GridModel gridOf7And31() {
     GridModel grid;
     grid.setExtent(2, 2);
     grid.setCell(0, 0, u"B1");
@@ -228,7 +228,7 @@ private Q_SLOTS:
 void TestHtmlExport::goldenFiles_data() {
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("two numbers, one draw: 7 and 31") << u"example"_s << u"example.html"_s;
+    QTest::newRow("two numbers, one draw: 7 and 31") << u"7 and 31"_s << u"two-columns-7-and-31.html"_s;
     QTest::newRow("heading row no longer fixed") << u"unfixed"_s << u"unfixed-heading.html"_s;
     QTest::newRow("empty default grid") << u"empty"_s << u"empty-grid.html"_s;
 }
@@ -237,8 +237,8 @@ void TestHtmlExport::goldenFiles() {
     QFETCH(QString, grid);
     QFETCH(QString, fixture);
     GridModel model;
-    if (grid == u"example"_s) {
-        model = exampleGrid();
+    if (grid == u"7 and 31"_s) {
+        model = gridOf7And31();
     } else if (grid == u"unfixed"_s) {
         model = drawn(3, 0);
         QCOMPARE(model.fixedRows(), 0);
@@ -467,7 +467,7 @@ void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
     {
         SafeFile file(path);
         QCOMPARE(file.open(), std::nullopt);
-        QCOMPARE(exportGridHtml(exampleGrid(), standardGridLook(), file), ExportOutcome::Written);
+        QCOMPARE(exportGridHtml(gridOf7And31(), standardGridLook(), file), ExportOutcome::Written);
         if (ending == u"commit"_s) {
             const std::optional<Error> error = file.commit();
             QCOMPARE(error ? error->message : QString(), QString());
@@ -476,7 +476,7 @@ void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
         }
     }
     QCOMPARE(readFile(path),
-             replaced ? gridHtml(exampleGrid(), standardGridLook()) : QByteArray("old content"));
+             replaced ? gridHtml(gridOf7And31(), standardGridLook()) : QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"grid.html"_s});
 }
@@ -498,7 +498,7 @@ void TestHtmlExport::fileErrorsInTheSystemsWords() {
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
     const QString path = dir.filePath(target);
 
-    const Result<SaveStatus> saved = saveGridHtml(path, exampleGrid(), standardGridLook());
+    const Result<SaveStatus> saved = saveGridHtml(path, gridOf7And31(), standardGridLook());
     QVERIFY(!saved.ok());
     QCOMPARE(saved.error().message, u"Cannot create file \"%1\". %2"_s.arg(path, reason));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
