@@ -1,5 +1,6 @@
-// Printing on a real CUPS spooler: scripts/test-printer.sh sets up a default
-// queue that writes each job as PDF into one file, which pdftotext reads back.
+// Printing on a real CUPS spooler: scripts/test-printer.sh starts a private one
+// whose default queue writes each job as PDF into one file, which pdftotext
+// reads back.
 // Tests that need the spooler fail when CI=true and skip elsewhere when it
 // cannot be reached.
 
@@ -208,9 +209,14 @@ QList<WordBox> wordBoxes(const QString& bbox, const QString& word) {
 }
 
 // The job's name as the spooler keeps it: the control file of the job holds
-// its IPP attributes, the value after "job-name" prefixed by its length.
+// its IPP attributes, the value after "job-name" prefixed by its length. Only
+// the private spooler of scripts/test-printer.sh says where it keeps its jobs.
 std::optional<QString> spooledJobName(int job) {
-    QFile control(u"/var/spool/cups/c%1"_s.arg(job, 5, 10, QLatin1Char('0')));
+    const QString spooler = qEnvironmentVariable("TREKKOMAT_TEST_CUPS");
+    if (spooler.isEmpty()) {
+        return std::nullopt;
+    }
+    QFile control(spooler + u"/spool/c%1"_s.arg(job, 5, 10, QLatin1Char('0')));
     if (!control.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
@@ -329,14 +335,14 @@ void TestPrint::initTestCase() {
     if (printer.isNull()) {
         m_spoolerProblem =
             u"no default printer: the CUPS spooler cannot be reached "
-            "(run scripts/test-printer.sh as root)"_s;
+            "(start one: eval \"$(scripts/test-printer.sh start)\")"_s;
         return;
     }
     const QString output = deviceFile(printer.printerName());
     if (output.isEmpty()) {
         m_spoolerProblem =
             u"the default printer '%1' does not print into a file "
-            "(run scripts/test-printer.sh as root)"_s.arg(printer.printerName());
+            "(start one: eval \"$(scripts/test-printer.sh start)\")"_s.arg(printer.printerName());
         return;
     }
     for (const QString& tool : {u"pdftotext"_s, u"pdfinfo"_s}) {
