@@ -28,6 +28,10 @@ const CupsApi* cupsApi() {
                               resolve(library, "cupsFreeDests", api.freeDests) &&
                               resolve(library, "cupsCopyDestInfo", api.copyDestInfo) &&
                               resolve(library, "cupsFreeDestInfo", api.freeDestInfo) &&
+                              resolve(library, "cupsFindDestDefault", api.findDestDefault) &&
+                              resolve(library, "ippGetString", api.ippGetString) &&
+                              resolve(library, "cupsGetDestMediaByName",
+                                      api.getDestMediaByName) &&
                               resolve(library, "cupsGetDestMediaDefault",
                                       api.getDestMediaDefault) &&
                               resolve(library, "cupsPrintFile", api.printFile) &&

@@ -13,6 +13,9 @@ struct CupsApi {
     decltype(&::cupsFreeDests) freeDests = nullptr;
     decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
     decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&::cupsFindDestDefault) findDestDefault = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::cupsGetDestMediaByName) getDestMediaByName = nullptr;
     decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
     decltype(&::cupsPrintFile) printFile = nullptr;
     decltype(&::cupsLastErrorString) lastErrorString = nullptr;

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,26 @@ PaperSheet sheetOf(const cups_size_t& size) {
     return sheet;
 }
 
+// The printer's own default sheet with the edges it cannot reach, by the name
+// the printer gives as its default. cupsGetDestMediaDefault() alone is not
+// enough: for a queue set up from a PPD it can answer the locale's letter
+// sheet where the queue says A4.
+std::optional<cups_size_t> defaultMedia(const CupsApi& cups, cups_dest_t* dest,
+                                        cups_dinfo_t* info) {
+    cups_size_t size{};
+    if (ipp_attribute_t* media = cups.findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media")) {
+        const char* name = cups.ippGetString(media, 0, nullptr);
+        if (name != nullptr &&
+            cups.getDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, name, 0, &size) != 0) {
+            return size;
+        }
+    }
+    if (cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0) {
+        return size;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<PrintOutcome> printOnDefaultPrinter(const GridModel& grid, const GridLook& look,
@@ -47,15 +68,12 @@ Result<PrintOutcome> printOnDefaultPrinter(const GridModel& grid, const GridLook
         return Error{noDefaultPrinterMessage()};
     }
 
-    // The printer's own default sheet with the edges it cannot reach; A4 to
-    // the edges when the spooler does not say.
     PaperSheet sheet;
     QByteArray media;
     if (cups_dinfo_t* info = cups->copyDestInfo(CUPS_HTTP_DEFAULT, dest.get())) {
-        cups_size_t size{};
-        if (cups->getDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info, 0, &size) != 0) {
-            sheet = sheetOf(size);
-            media = QByteArray(size.media);
+        if (const auto size = defaultMedia(*cups, dest.get(), info)) {
+            sheet = sheetOf(*size);
+            media = QByteArray(size->media);
         }
         cups->freeDestInfo(info);
     }

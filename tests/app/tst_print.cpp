@@ -798,7 +798,7 @@ void TestPrint::cliFailures_data() {
 
     QTest::newRow("PDF into a missing folder")
         << QStringList{u"--pdf"_s, u"/nonexistent-trekkomat/x.pdf"_s} << QString() << QString()
-        << u"cannot write '/nonexistent-trekkomat/x.pdf'"_s;
+        << u"Cannot create file \"/nonexistent-trekkomat/x.pdf\". No such file or directory."_s;
     QTest::newRow("no default printer")
         << QStringList{u"--print"_s} << u"LPDEST"_s << u"trekkomat-no-such-printer"_s
         << u"There is no default printer currently selected"_s;
