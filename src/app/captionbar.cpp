@@ -167,7 +167,8 @@ void CaptionBar::paintEvent(QPaintEvent*) {
     const int w = width();
 
     const QColor band = theme::kCaptionBand;
-    theme::paintFace(painter, captionBandRect(), {band, band}, {band, band}, theme::kCaptionBandBorder);
+    theme::paintFace(painter, captionBandRect(), {band, band}, {band, band},
+                     theme::kCaptionBandBorder);
 
     QLinearGradient row(0, 0, w, 0);
     row.setColorAt(0, theme::kTabRow.from);
@@ -180,7 +181,7 @@ void CaptionBar::paintEvent(QPaintEvent*) {
         // its border around one flat row.
         const QColor strip = theme::kPageStrip;
         theme::paintFace(painter, pageStripRect(), {strip, strip}, {strip, strip},
-                  theme::kPageStripBorder);
+                         theme::kPageStripBorder);
     }
 
     paintTabs(painter);
@@ -211,7 +212,7 @@ void CaptionBar::paintTabs(QPainter& painter) const {
             }
         } else if (i == m_hotTab) {
             theme::paintFace(painter, tab, {theme::kHotTab, theme::kHotTab}, theme::kHotTabLower,
-                      Qt::transparent);
+                             Qt::transparent);
         }
         painter.setPen(theme::kTabText);
         painter.drawText(tab.adjusted(kTabTextMargin, 0, -kTabTextMargin, 0),
@@ -228,15 +229,20 @@ void CaptionBar::paintTabs(QPainter& painter) const {
     painter.restore();
 }
 
+void CaptionBar::paintButtonFace(QPainter& painter, Button button, const QRect& box,
+                                 const theme::ButtonLook& hot,
+                                 const theme::ButtonLook& down) const {
+    // Transparent at rest.
+    if (m_hotButton != button) {
+        return;
+    }
+    theme::paintFace(painter, box, m_pressedButton == button ? down : hot, kButtonRadius);
+}
+
 void CaptionBar::paintCloseButton(QPainter& painter) const {
     const QRect box = closeButtonRect();
     const bool hot = m_hotButton == Button::Close;
-    const bool down = hot && m_pressedButton == Button::Close;
-    if (down) {
-        theme::paintFace(painter, box, theme::kCloseDown, kButtonRadius);
-    } else if (hot) {
-        theme::paintFace(painter, box, theme::kCloseHot, kButtonRadius);
-    }
+    paintButtonFace(painter, Button::Close, box, theme::kCloseHot, theme::kCloseDown);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -251,13 +257,7 @@ void CaptionBar::paintCloseButton(QPainter& painter) const {
 
 void CaptionBar::paintHelpButton(QPainter& painter) const {
     const QRect box = helpButtonRect();
-    const bool hot = m_hotButton == Button::Help;
-    const bool down = hot && m_pressedButton == Button::Help;
-    if (down) {
-        theme::paintFace(painter, box, theme::kButtonDown, kButtonRadius);
-    } else if (hot) {
-        theme::paintFace(painter, box, theme::kButtonHot, kButtonRadius);
-    }
+    paintButtonFace(painter, Button::Help, box, theme::kButtonHot, theme::kButtonDown);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);

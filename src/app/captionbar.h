@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collapseclicks.h"
+#include "theme.h"
 
 #include <QPoint>
 
@@ -78,6 +79,8 @@ private:
     void setHover(int tab, Button button);
 
     void paintTabs(QPainter& painter) const;
+    void paintButtonFace(QPainter& painter, Button button, const QRect& box,
+                         const theme::ButtonLook& hot, const theme::ButtonLook& down) const;
     void paintCloseButton(QPainter& painter) const;
     void paintHelpButton(QPainter& painter) const;
 

@@ -677,7 +677,7 @@ void GridView::paintHeadingCell(QPainter& painter, int col, int row, std::int64_
         const int upper = h / 2;
         painter.fillRect(clampedRect(x, y, w, upper), theme::kSortHeadingUpper);
         theme::fillVertical(painter, clampedRect(x, y + upper, w, h - upper), y + upper, y + h,
-                     theme::kSortHeadingLower);
+                            theme::kSortHeadingLower);
     } else {
         theme::fillVertical(painter, cell, y, y + h, theme::kGridHeading);
     }

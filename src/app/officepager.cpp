@@ -34,7 +34,7 @@ void OfficePage::setTabVisible(bool visible) {
 void OfficePage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     theme::paintFace(painter, rect(), {theme::kPageTop, theme::kPageBottom},
-              {theme::kPageBottom, theme::kPageBottom}, theme::kPageBorder);
+                     {theme::kPageBottom, theme::kPageBottom}, theme::kPageBorder);
 }
 
 OfficePager::OfficePager(QWidget* parent) : QWidget(parent) {}

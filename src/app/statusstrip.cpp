@@ -47,7 +47,8 @@ void StatusStrip::paintEvent(QPaintEvent*) {
     // its border alone, as status bars of this style do.
     theme::paintFace(painter, rect(), theme::kStatusPanelUpper, kPanelLower, theme::kStatusBorder);
     const QRect panel = panelRect();
-    theme::paintFace(painter, panel, theme::kStatusPanelUpper, kPanelLower, theme::kStatusPanelBorder);
+    theme::paintFace(painter, panel, theme::kStatusPanelUpper, kPanelLower,
+                     theme::kStatusPanelBorder);
     painter.setPen(theme::kStatusText);
     painter.drawText(panel, Qt::AlignCenter | Qt::TextSingleLine, panelText());
 }

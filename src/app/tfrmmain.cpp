@@ -4,9 +4,9 @@
 #include "captionbar.h"
 #include "delimitedtext.h"
 #include "drawseries.h"
+#include "fonts.h"
 #include "gamelist.h"
 #include "gamepresets.h"
-#include "fonts.h"
 #include "glowbutton.h"
 #include "griddocument.h"
 #include "gridview.h"
@@ -401,8 +401,8 @@ void TfrmMain::btnSaveClick() {
     if (!SaveDialog1->Execute(this)) {
         return;
     }
-    if (const auto error = saveHtmlWithProgress(this, grdGetallenReeks->model(),
-                                                grdGetallenReeks->look(), SaveDialog1->FileName())) {
+    if (const auto error = saveHtmlWithProgress(
+            this, grdGetallenReeks->model(), grdGetallenReeks->look(), SaveDialog1->FileName())) {
         ShowErrorBox(error->message);
     }
 }

@@ -21,8 +21,8 @@ void fillHalf(QPainter& painter, const QRectF& half, const Gradient& gradient) {
 
 }  // namespace
 
-void paintFace(QPainter& painter, const QRect& rect, const Gradient& upper,
-               const Gradient& lower, const QColor& border, qreal radius) {
+void paintFace(QPainter& painter, const QRect& rect, const Gradient& upper, const Gradient& lower,
+               const QColor& border, qreal radius) {
     if (rect.isEmpty()) {
         return;
     }

@@ -65,7 +65,7 @@ inline const QColor kStatusPanelBorder(0x8DB2E3);
 
 // Result grid.
 inline const Gradient kGridHeading{QColor(QRgb{trekkomat::colours::kHeadingTop}),
-                                  QColor(QRgb{trekkomat::colours::kHeadingBottom})};
+                                   QColor(QRgb{trekkomat::colours::kHeadingBottom})};
 inline const QColor kGridLine(0xC0C0C0);
 inline const Gradient kGridSelection{QColor(0xFFFFFF), QColor(0xA6CAF0)};
 inline const QColor kSortHeadingUpper(0xF2F9FC);

@@ -37,8 +37,8 @@ public:
     }
     void put(std::int64_t number) {
         reserve(kMaxNumberChars);
-        m_used =
-            static_cast<std::size_t>(formatDecimal(m_buffer.data() + m_used, number) - m_buffer.data());
+        m_used = static_cast<std::size_t>(formatDecimal(m_buffer.data() + m_used, number) -
+                                          m_buffer.data());
     }
     // One line: the numbers separated by single blanks.
     void putLine(std::span<const std::int32_t> numbers) {

@@ -59,7 +59,6 @@ bool onlyBlanks(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
-
 }  // namespace
 
 QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const LookFont& font,
@@ -96,7 +95,6 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
     out.append(kVertical[verticalIndex(v)]);
     return out;
 }
-
 
 // --- HtmlTableWriter --------------------------------------------------------
 

@@ -21,7 +21,6 @@ public:
     // Draws the next series into `out` (numbersPerSeries elements), ascending.
     void next(std::span<std::int32_t> out);
 
-
 private:
     void nextSmall(std::span<std::int32_t> out);
     void nextLarge(std::span<std::int32_t> out);

@@ -24,18 +24,17 @@ const CupsApi* cupsApi() {
         if (!library.load()) {
             return nullptr;
         }
-        const bool complete = resolve(library, "cupsGetNamedDest", api.getNamedDest) &&
-                              resolve(library, "cupsFreeDests", api.freeDests) &&
-                              resolve(library, "cupsCopyDestInfo", api.copyDestInfo) &&
-                              resolve(library, "cupsFreeDestInfo", api.freeDestInfo) &&
-                              resolve(library, "cupsFindDestDefault", api.findDestDefault) &&
-                              resolve(library, "ippGetString", api.ippGetString) &&
-                              resolve(library, "cupsGetDestMediaByName",
-                                      api.getDestMediaByName) &&
-                              resolve(library, "cupsGetDestMediaDefault",
-                                      api.getDestMediaDefault) &&
-                              resolve(library, "cupsPrintFile", api.printFile) &&
-                              resolve(library, "cupsLastErrorString", api.lastErrorString);
+        const bool complete =
+            resolve(library, "cupsGetNamedDest", api.getNamedDest) &&
+            resolve(library, "cupsFreeDests", api.freeDests) &&
+            resolve(library, "cupsCopyDestInfo", api.copyDestInfo) &&
+            resolve(library, "cupsFreeDestInfo", api.freeDestInfo) &&
+            resolve(library, "cupsFindDestDefault", api.findDestDefault) &&
+            resolve(library, "ippGetString", api.ippGetString) &&
+            resolve(library, "cupsGetDestMediaByName", api.getDestMediaByName) &&
+            resolve(library, "cupsGetDestMediaDefault", api.getDestMediaDefault) &&
+            resolve(library, "cupsPrintFile", api.printFile) &&
+            resolve(library, "cupsLastErrorString", api.lastErrorString);
         return complete ? &api : nullptr;
     }();
     return loaded;

@@ -51,12 +51,11 @@ Result<PrintOutcome> writePdfPrintout(QIODevice& out, const PaperSheet& sheet,
     pdf.setResolution(sheet.resolution);
     // The whole sheet is the paint area, so the layout's origin is the
     // sheet's corner and the printable area is placed by its own margins.
-    pdf.setPageLayout(QPageLayout(sheet.pageSize, QPageLayout::Portrait, QMarginsF(),
-                                  QPageLayout::Millimeter));
-    const QRect printable =
-        QPageLayout(sheet.pageSize, QPageLayout::Portrait, sheet.unprintableMm,
-                    QPageLayout::Millimeter)
-            .paintRectPixels(sheet.resolution);
+    pdf.setPageLayout(
+        QPageLayout(sheet.pageSize, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    const QRect printable = QPageLayout(sheet.pageSize, QPageLayout::Portrait, sheet.unprintableMm,
+                                        QPageLayout::Millimeter)
+                                .paintRectPixels(sheet.resolution);
     const GridPages pages(grid, look, pdf, printable, todaysPrintDate());
 
     QPainter painter;

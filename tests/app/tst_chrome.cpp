@@ -1,5 +1,5 @@
-#include "fonts.h"
 #include "captionbar.h"
+#include "fonts.h"
 #include "glowbutton.h"
 #include "officepager.h"
 #include "statusstrip.h"

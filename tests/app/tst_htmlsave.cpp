@@ -1,7 +1,7 @@
 #include "drawseries.h"
+#include "griddocument.h"
 #include "gridview.h"
 #include "htmlexport.h"
-#include "griddocument.h"
 #include "savedialog.h"
 #include "savewithprogress.h"
 #include "tfrmmain.h"
@@ -124,8 +124,9 @@ void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
 // A window as the user finds it after start-up, its program file in `dir`.
 std::unique_ptr<TfrmMain> startedWindow(const QTemporaryDir& dir) {
     auto window = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s));
-    window->grdGetallenReeks->document().edit(
-        [](GridModel& grid) { return DrawSeries(grid, {45, 6, 10}, 4242u); });
+    window->grdGetallenReeks->document().edit([](GridModel& grid) {
+        return DrawSeries(grid, {45, 6, 10}, 4242u);
+    });
     setColours(*window, 0xFFFFFF, 0x000000, 0xF0F0F0);
     return window;
 }

@@ -4,9 +4,9 @@
 // Tests that need the spooler fail when CI=true and skip elsewhere when it
 // cannot be reached.
 
+#include "fonts.h"
 #include "gamelist.h"
 #include "glowbutton.h"
-#include "fonts.h"
 #include "gridpages.h"
 #include "gridview.h"
 #include "printlayout.h"
@@ -167,8 +167,8 @@ std::optional<Pdf> readPdf(const QString& file, const QString& date, QString& pr
     pdf.info = info.out;
     for (int page = 1; page <= pdf.pageCount(); ++page) {
         const QString number = QString::number(page);
-        const ProcessRun text =
-            runProgram(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, file, u"-"_s});
+        const ProcessRun text = runProgram(
+            u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, file, u"-"_s});
         if (text.exitCode != 0) {
             problem = u"pdftotext failed: "_s + text.err;
             return std::nullopt;
@@ -184,7 +184,8 @@ std::optional<Pdf> readPdf(const QString& file, const QString& date, QString& pr
         pdf.pages << p;
     }
     pdf.bbox =
-        runProgram(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s}).out;
+        runProgram(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s})
+            .out;
     return pdf;
 }
 
@@ -780,7 +781,8 @@ void TestPrint::cliPrints() {
     QCOMPARE(lines.exitCode, 0);
 
     ProcessRun printed;
-    const int job = printAndWait([&] { printed = runProgram(cli, args + QStringList{u"--print"_s}); });
+    const int job =
+        printAndWait([&] { printed = runProgram(cli, args + QStringList{u"--print"_s}); });
     QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
     QVERIFY(job > 0);
     const auto pdf = readJob(job);

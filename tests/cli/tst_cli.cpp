@@ -9,7 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 class TestCli : public QObject {
     Q_OBJECT
 

@@ -228,7 +228,8 @@ private Q_SLOTS:
 void TestHtmlExport::goldenFiles_data() {
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("two numbers, one draw: 7 and 31") << u"7 and 31"_s << u"two-columns-7-and-31.html"_s;
+    QTest::newRow("two numbers, one draw: 7 and 31")
+        << u"7 and 31"_s << u"two-columns-7-and-31.html"_s;
     QTest::newRow("heading row no longer fixed") << u"unfixed"_s << u"unfixed-heading.html"_s;
     QTest::newRow("empty default grid") << u"empty"_s << u"empty-grid.html"_s;
 }
@@ -527,12 +528,11 @@ void TestHtmlExport::cliMatchesModelExport() {
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"cli.html"_s);
     const ProcessRun run = runCli({u"--count"_s, QString::number(numbers), u"--highest"_s,
-                               QString::number(highest), u"--draws"_s, QString::number(draws),
-                               u"--seed"_s, QString::number(kSeed), u"--html"_s, path});
+                                   QString::number(highest), u"--draws"_s, QString::number(draws),
+                                   u"--seed"_s, QString::number(kSeed), u"--html"_s, path});
     QVERIFY2(run.exitCode == 0, run.errBytes.constData());
     const QByteArray actual = readFile(path);
-    const QByteArray expected =
-        gridHtml(drawn(numbers, draws, highest, kSeed), standardGridLook());
+    const QByteArray expected = gridHtml(drawn(numbers, draws, highest, kSeed), standardGridLook());
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
 }
 
@@ -543,8 +543,7 @@ void TestHtmlExport::cliFileErrors() {
     const QString path = dir.filePath(u"plain/grid.html"_s);
     const ProcessRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err,
-             u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
+    QCOMPARE(run.err, u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
 }
 
