@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(drawRowCount(parameters) == rows);
 
     // The check's three refusals, in their order of precedence.
-    const auto refusal = checkStart(parameters);
+    const auto refusal = checkDraw(parameters);
     if (count > highest) {
         FUZZ_CHECK(refusedWith(refusal, texts::kExceedLimitNumberCount));
     } else if (count < 1) {

@@ -56,7 +56,9 @@ const QString kHelpToolTip = u"Help"_s;
 }  // namespace
 
 CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab only: moving the window or choosing a page with the mouse
+    // leaves the keyboard with the field being typed in.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setFixedHeight(kExpandedHeight);
 
@@ -297,9 +299,15 @@ int CaptionBar::tabAt(QPoint pos) const {
     return -1;
 }
 
+bool CaptionBar::inLiveBand(QPoint pos) const {
+    // A press on the outermost pixels passes through to the window beneath,
+    // where it does nothing.
+    return captionBandRect().contains(pos) && pos.y() >= kNoMoveTopLeft &&
+           pos.x() >= kNoMoveTopLeft && pos.x() < width() - kNoMoveRight;
+}
+
 bool CaptionBar::startsMove(QPoint pos, QPointF globalPos) const {
-    if (!captionBandRect().contains(pos) || pos.y() < kNoMoveTopLeft || pos.x() < kNoMoveTopLeft ||
-        pos.x() >= width() - kNoMoveRight) {
+    if (!inLiveBand(pos)) {
         return false;
     }
     const QWidget* frame = window();
@@ -350,6 +358,10 @@ void CaptionBar::mousePressEvent(QMouseEvent* event) {
         event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton;
     if (moveButton && startsMove(pos, event->globalPosition())) {
         beginMove(event->globalPosition());
+        return;
+    }
+    if (event->button() == Qt::RightButton && inLiveBand(pos)) {
+        Q_EMIT systemMenuRequested(event->globalPosition().toPoint());
         return;
     }
     event->ignore();

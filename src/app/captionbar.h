@@ -52,6 +52,8 @@ Q_SIGNALS:
     void tabChanged(int index);
     void helpClicked();
     void closeClicked();
+    // A right press in the caption band, outside its dead edges.
+    void systemMenuRequested(QPoint globalPos);
     void collapsedChanged(bool collapsed);
 
 protected:
@@ -72,6 +74,7 @@ private:
 
     Button buttonAt(QPoint pos) const;
     int tabAt(QPoint pos) const;
+    bool inLiveBand(QPoint pos) const;
     bool startsMove(QPoint pos, QPointF globalPos) const;
     void beginMove(QPointF globalPos);
     void selectTabByUser(int index);

@@ -1,6 +1,7 @@
 #include "tfrmmain.h"
 
 #include "application.h"
+#include "apptitle.h"
 #include "captionbar.h"
 #include "delimitedtext.h"
 #include "drawseries.h"
@@ -61,7 +62,9 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
     setObjectName(u"frmMain"_s);
-    setWindowTitle(QString::fromLatin1(kProductName));
+    // The taskbar entry reads the program's title, as every message box does;
+    // the window shows no caption of its own.
+    setWindowTitle(applicationTitle(m_programFile));
     setFont(tahomaFont());
     setAutoFillBackground(true);
     resize(715, 596);
@@ -93,6 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     connect(CaptionOfficePager, &CaptionBar::helpClicked, this,
             guarded(this, &TfrmMain::CaptionOfficePagerHelpClick));
     connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
+    connect(CaptionOfficePager, &CaptionBar::systemMenuRequested, this, &TfrmMain::showSystemMenu);
     CaptionOfficePager->installEventFilter(this);
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
@@ -274,17 +278,6 @@ void TfrmMain::layoutChildren() {
     lblExplanation->setGeometry(9, 9, page.width() - 18, page.height() - 18);
 }
 
-void TfrmMain::mousePressEvent(QMouseEvent* event) {
-    // The caption bar leaves right presses in its band to the window.
-    const QPoint inBar = CaptionOfficePager->mapFrom(this, event->position().toPoint());
-    if (event->button() == Qt::RightButton &&
-        CaptionOfficePager->captionBandRect().contains(inBar)) {
-        showSystemMenu(event->globalPosition().toPoint());
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
 void TfrmMain::showSystemMenu(QPoint globalPos) {
     QMenu menu(this);
     const bool normal = !isMaximized() && !isMinimized();
@@ -367,7 +360,16 @@ void TfrmMain::showRefusal(const LocalText& refusal) {
 }
 
 void TfrmMain::btnStartClick() {
-    if (const auto refusal = checkStart(readDrawParameters())) {
+    const DrawParameters parameters = readDrawParameters();
+    if (const auto refusal = checkStart(parameters)) {
+        showRefusal(*refusal);
+        return;
+    }
+    // Only a standard game draws. Its own refusals come before the grid is
+    // cleared, so a refused draw keeps what the grid showed.
+    const int game = cmbxLottoGame->currentIndex();
+    const bool draws = game >= 0 && game < kStandardGameEntries;
+    if (const auto refusal = draws ? checkDraw(parameters) : std::nullopt) {
         showRefusal(*refusal);
         return;
     }
@@ -375,8 +377,7 @@ void TfrmMain::btnStartClick() {
     const QScopeGuard restoreCursor([] { QApplication::restoreOverrideCursor(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_gridDocument->edit([](GridModel& grid) { grid.clearAll(); });
-    const int game = cmbxLottoGame->currentIndex();
-    if (game >= 0 && game < kStandardGameEntries) {
+    if (draws) {
         DrawSeries();
     }
 }

@@ -89,7 +89,11 @@ int main(int argc, char* argv[]) {
         std::printf("trekkomat-cli %s (%s %s)\n", kFileVersion, kProductName, kProductVersion);
         return 0;
     }
-    if (const auto refusal = checkStart(options.parameters)) {
+    // Lines and HTML hold one series at a time; the printout needs the whole
+    // grid, so it keeps the window's limit.
+    const bool wholeGrid = !options.pdfFile.empty() || options.print;
+    if (const auto refusal =
+            wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
         return refuse(argc, argv, *refusal);
     }
     if (!options.htmlFile.empty()) {

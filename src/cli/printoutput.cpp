@@ -1,15 +1,12 @@
 #include "printoutput.h"
 
-#include "apptitle.h"
 #include "defaultprinter.h"
 #include "drawseries.h"
 #include "gridmodel.h"
-#include "safefile.h"
+#include "outputfile.h"
 #include "sinkdevice.h"
 
 #include <QGuiApplication>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +14,9 @@ namespace trekkomat::cli {
 
 namespace {
 
-int fail(const QString& message) {
-    std::fprintf(stderr, "trekkomat-cli: %s\n", errorBoxText(message).toLocal8Bit().constData());
-    return 1;
-}
-
-int writePdf(const QString& fileName, const GridModel& grid, const GridLook& look) {
-    SafeFile file(fileName);
+int writePdf(const std::string& name, const GridModel& grid, const GridLook& look) {
+    const std::unique_ptr<SafeFile> target = outputFile(name);
+    SafeFile& file = *target;
     if (const auto error = file.open()) {
         return fail(error->message);
     }
@@ -66,8 +59,7 @@ int writePrintouts(int argc, char* argv[], const Options& options) {
     }
     const GridLook look = standardGridLook();
     int status = 0;
-    if (!options.pdfFile.empty() &&
-        writePdf(QString::fromLocal8Bit(options.pdfFile), grid, look) != 0) {
+    if (!options.pdfFile.empty() && writePdf(options.pdfFile, grid, look) != 0) {
         status = 1;
     }
     if (options.print && sendToPrinter(grid, look) != 0) {

@@ -8,7 +8,7 @@ namespace trekkomat {
 
 std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters,
                                     std::uint32_t seed) {
-    if (auto refusal = checkStart(parameters)) {
+    if (auto refusal = checkDraw(parameters)) {
         return refusal;
     }
     const int count = parameters.numbersPerSeries;

@@ -98,13 +98,13 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
 
 // --- HtmlTableWriter --------------------------------------------------------
 
-HtmlTableWriter::HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, int rows,
+HtmlTableWriter::HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, std::int64_t rows,
                                  int fixedRows)
     : m_sink(sink),
       m_look(look),
       m_cols(std::max(cols, 0)),
-      m_rows(std::max(rows, 0)),
-      m_fixedRows(std::clamp(fixedRows, 0, std::max(rows, 0))) {
+      m_rows(std::max<std::int64_t>(rows, 0)),
+      m_fixedRows(static_cast<int>(std::clamp<std::int64_t>(fixedRows, 0, m_rows))) {
     m_classOfKey.fill(-1);
 }
 
@@ -147,12 +147,12 @@ int HtmlTableWriter::classFor(int key) {
 
 void HtmlTableWriter::planStyles() {
     m_runs.clear();
-    for (int row = 0; row < m_rows; ++row) {
+    for (std::int64_t row = 0; row < m_rows; ++row) {
         const int rowKey = row < m_fixedRows ? 9 : 0;
         for (int col = 0; col < m_cols; ++col) {
             HAlign h;
             VAlign v;
-            m_look.alignCell(row, col, h, v);
+            m_look.alignCell(static_cast<int>(row), col, h, v);
             const int key = rowKey + horizontalIndex(h) * 3 + verticalIndex(v);
             int cls = m_classOfKey[static_cast<std::size_t>(key)];
             if (cls < 0) {

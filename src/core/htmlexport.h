@@ -32,8 +32,11 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
 // so a caller can produce them on the fly without ever holding the grid.
 class HtmlTableWriter {
 public:
-    // `fixedRows` is 0 or 1 and `rows` counts it.
-    HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, int rows, int fixedRows);
+    // `fixedRows` is 0 or 1 and `rows` counts it. A row's index fits an int,
+    // but the count of a streamed grid (every 32-bit draw plus the headings)
+    // may not.
+    HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, std::int64_t rows,
+                    int fixedRows);
     ~HtmlTableWriter();
     HtmlTableWriter(const HtmlTableWriter&) = delete;
     HtmlTableWriter& operator=(const HtmlTableWriter&) = delete;
@@ -112,7 +115,7 @@ private:
     ByteSink& m_sink;
     const GridLook& m_look;
     const int m_cols;
-    const int m_rows;
+    const std::int64_t m_rows;
     const int m_fixedRows;
 
     std::array<int, 18> m_classOfKey{};                // (fixed row, h, v) -> class, -1 unseen
@@ -123,7 +126,7 @@ private:
     std::size_t m_run = 0;
     std::uint32_t m_runLeft = 0;
     const ClassLines* m_current = nullptr;
-    int m_row = 0;
+    std::int64_t m_row = 0;
     int m_col = 0;
     std::int64_t m_cellsWritten = 0;
 

@@ -1,15 +1,12 @@
 #include "safefile.h"
 
-#include <QFile>
+#include "fileaccess.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -21,41 +18,91 @@ QString systemErrorText(int errorNumber) {
 
 SafeFile::SafeFile(const QString& fileName) : m_path(QFileInfo(fileName).absoluteFilePath()) {}
 
+SafeFile::SafeFile(StandardOutput) : m_path(u"standard output"_s), m_mode(Mode::StandardOutput) {}
+
 SafeFile::~SafeFile() {
     discard();
 }
 
-std::optional<Error> SafeFile::open() {
-    const auto cannotCreate = [this](const QString& reason) {
-        return Error{u"Cannot create file \"%1\". %2"_s.arg(m_path, reason)};
-    };
-    discard();
-    m_error.reset();
-
-    // QSaveFile refuses these two in words of its own; the user is owed the
-    // system's.
-    const QFileInfo target(m_path);
-    if (target.isDir()) {
-        return cannotCreate(systemErrorText(EISDIR));
+Error SafeFile::createError(const QString& reason) const {
+    if (m_mode == Mode::StandardOutput) {
+        return Error{u"Cannot write to standard output. %1"_s.arg(reason)};
     }
-#ifdef Q_OS_UNIX
-    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0) {
-        return cannotCreate(systemErrorText(errno));
-    }
-#endif
-
-    auto file = std::make_unique<QSaveFile>(m_path);
-    // Unbuffered: the writer buffers already, and every write then reports
-    // its own failure instead of a later flush.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return cannotCreate(file->errorString());
-    }
-    m_file = std::move(file);
-    return std::nullopt;
+    return Error{u"Cannot create file \"%1\". %2"_s.arg(m_path, reason)};
 }
 
 Error SafeFile::writeError(const QString& reason) const {
+    if (m_mode == Mode::StandardOutput) {
+        return Error{u"Cannot write to standard output. %1"_s.arg(reason)};
+    }
     return Error{u"Cannot write file \"%1\". %2"_s.arg(m_path, reason)};
+}
+
+std::optional<Error> SafeFile::open() {
+    discard();
+    m_error.reset();
+    if (const std::optional<Error> error = openDevice()) {
+        m_file.reset();
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> SafeFile::openDevice() {
+    if (m_mode == Mode::StandardOutput) {
+        Result<std::unique_ptr<QFile>> out = fileaccess::openStandardOutput();
+        if (!out.ok()) {
+            return createError(out.error().message);
+        }
+        m_file = std::move(out).value();
+        return std::nullopt;
+    }
+
+    const QString folder = QFileInfo(m_path).absolutePath();
+    switch (fileaccess::kindOf(m_path)) {
+        case fileaccess::Kind::Folder:
+            // QSaveFile would refuse in words of its own; the user is owed
+            // the system's.
+            return createError(systemErrorText(EISDIR));
+        case fileaccess::Kind::Special: {
+            // Replacing a device or a FIFO would break whatever uses it.
+            m_mode = Mode::Direct;
+            Result<std::unique_ptr<QFile>> special = fileaccess::openSpecial(m_path);
+            if (!special.ok()) {
+                return createError(special.error().message);
+            }
+            m_file = std::move(special).value();
+            return std::nullopt;
+        }
+        case fileaccess::Kind::Regular:
+            if (!fileaccess::isWritable(m_path)) {
+                return createError(systemErrorText(EACCES));
+            }
+            if (!fileaccess::isWritable(folder)) {
+                // The user may change the file but not the folder, so the
+                // file cannot be replaced; a plain save would still write it.
+                m_mode = Mode::InPlace;
+                auto file = std::make_unique<QFile>(m_path);
+                if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate |
+                                QIODevice::Unbuffered)) {
+                    return createError(file->errorString());
+                }
+                m_file = std::move(file);
+                return std::nullopt;
+            }
+            break;
+        case fileaccess::Kind::Missing:
+            break;
+    }
+    m_mode = Mode::Replace;
+    auto file = std::make_unique<QSaveFile>(m_path);
+    // Unbuffered: the writers buffer already, and every write then reports
+    // its own failure instead of a later flush.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return createError(file->errorString());
+    }
+    m_file = std::move(file);
+    return std::nullopt;
 }
 
 bool SafeFile::write(const char* data, std::size_t size) {
@@ -84,7 +131,15 @@ std::optional<Error> SafeFile::commit() {
         discard();
         return m_error;
     }
-    if (!m_file->commit()) {
+    bool done = false;
+    if (m_mode == Mode::Replace) {
+        done = static_cast<QSaveFile*>(m_file.get())->commit();
+    } else {
+        done = m_file->flush();
+        m_file->close();
+        done = done && m_file->error() == QFileDevice::NoError;
+    }
+    if (!done) {
         m_error = writeError(m_file->errorString());
         m_file.reset();
         return m_error;
@@ -94,10 +149,10 @@ std::optional<Error> SafeFile::commit() {
 }
 
 void SafeFile::discard() {
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
+    if (m_file && m_mode == Mode::Replace) {
+        static_cast<QSaveFile*>(m_file.get())->cancelWriting();
     }
+    m_file.reset();
 }
 
 }  // namespace trekkomat

@@ -3,6 +3,7 @@
 #include "gridview.h"
 #include "htmlexport.h"
 #include "savedialog.h"
+#include "savetargets.h"
 #include "savewithprogress.h"
 #include "tfrmmain.h"
 
@@ -21,8 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace trekkomat;
@@ -146,24 +145,6 @@ struct Owner {
     std::optional<Error> save(const QString& path) {
         return saveHtmlWithProgress(&widget, grid->model(), grid->look(), path);
     }
-};
-
-// A tmpfs of 64 KiB, unmounted again when this goes.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& path) : m_path(QFile::encodeName(path)) {
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted) {
-            ::umount2(m_path.constData(), MNT_DETACH);
-        }
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_path;
-    bool m_mounted = false;
 };
 
 }  // namespace
@@ -305,7 +286,7 @@ void TestHtmlSave::createFailureShowsTheSystemsWords() {
 void TestHtmlSave::fullDiskKeepsTheOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const SmallDisk disk(dir.path());
+    const testing::SmallDisk disk(dir.path());
     if (!disk.mounted()) {
         QSKIP("mounting a tmpfs needs root");
     }

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void helpButtonOpensHomePage();
     void collapsingGrowsThePageArea();
     void systemMenuOnRightPress();
+    void titleComesFromTheProgramFile();
     void maximisedWindowWidensTheGrid();
     void closeFreesLanguageListOnce();
     void escapedExceptionShowsErrorBox();
@@ -147,6 +148,12 @@ void TestStartup::withTranslatingFile() {
     QCOMPARE(w->grdGetallenReeks->model().rowCount(), 11);
     QCOMPARE(w->CaptionOfficePager->tabText(0), u"Lotto"_s);
     QCOMPARE(w->windowTitle(), u"Trekkomat"_s);
+}
+
+void TestStartup::titleComesFromTheProgramFile() {
+    QTemporaryDir dir;
+    TfrmMain w(nullptr, dir.filePath(u"MyDraw.Setup"_s));
+    QCOMPARE(w.windowTitle(), u"Mydraw"_s);
 }
 
 void TestStartup::withShippedEnglishFile() {

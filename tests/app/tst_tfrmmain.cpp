@@ -166,6 +166,16 @@ void TestTfrmMain::startOutcomes_data() {
     QTest::newRow("no game: cleared only") << -1 << u"6"_s << u"45"_s << u"10"_s << QString() << 11;
     QTest::newRow("extra entry: cleared only")
         << 7 << u"6"_s << u"45"_s << u"10"_s << QString() << 11;
+    // Only a draw refuses these; without a standard game Start draws nothing.
+    QTest::newRow("no game, empty count: cleared only")
+        << -1 << QString() << u"45"_s << u"10"_s << QString() << 11;
+    QTest::newRow("extra entry, negative count: cleared only")
+        << 7 << u"-3"_s << u"45"_s << u"10"_s << QString() << 11;
+    QTest::newRow("no game, too many numbers: cleared only")
+        << -1 << u"6"_s << u"45"_s << u"99999999"_s << QString() << 11;
+    QTest::newRow("no game, count above highest")
+        << -1 << u"7"_s << u"6"_s << u"10"_s
+        << u"Aantal getallen kan niet groter zijn dan maximum getal"_s << -1;
 }
 
 void TestTfrmMain::startOutcomes() {

@@ -17,7 +17,8 @@ private Q_SLOTS:
     void outcomes();
     void sameSeedSameSeries();
     void refusalInTheLanguageFileBesideTheProgram();
-    void streamsAMillionDraws();
+    void streamsPastTheGridLimit_data();
+    void streamsPastTheGridLimit();
 };
 
 void TestCli::outcomes_data() {
@@ -49,9 +50,13 @@ void TestCli::outcomes_data() {
         << u"Aantal getallen kan niet groter zijn dan maximum getal"_s;
     QTest::newRow("count zero") << QStringList{u"--count"_s, u"0"_s} << 1 << QString()
                                 << u"Aantal getallen moet minimaal 1 zijn"_s;
-    QTest::newRow("too many numbers")
-        << QStringList{u"--count"_s, u"6"_s, u"--draws"_s, u"2147483647"_s} << 1 << QString()
-        << u"50.000.000"_s;
+    QTest::newRow("printout past the grid's limit")
+        << QStringList{u"--count"_s, u"6"_s, u"--draws"_s, u"2147483647"_s, u"--pdf"_s, u"-"_s} << 1
+        << QString() << u"50.000.000"_s;
+    QTest::newRow("one series past the grid's limit")
+        << QStringList{u"--count"_s,    u"25000001"_s, u"--highest"_s,
+                       u"2147483647"_s, u"--draws"_s,  u"1"_s}
+        << 1 << QString() << u"50.000.000"_s;
     QTest::newRow("unknown option")
         << QStringList{u"--colour"_s} << 2 << QString() << u"usage: trekkomat-cli"_s;
     QTest::newRow("missing value") << QStringList{u"--count"_s} << 2 << QString() << u"usage"_s;
@@ -118,17 +123,27 @@ void TestCli::refusalInTheLanguageFileBesideTheProgram() {
     const ProcessRun small = runProgram(program, {u"--count"_s, u"-1"_s});
     QCOMPARE(small.err, u"At least one number, please\n"_s);
     // A key the file lacks keeps its Dutch text.
-    const ProcessRun many = runProgram(program, {u"--draws"_s, u"99999999"_s});
+    const ProcessRun many =
+        runProgram(program, {u"--count"_s, u"25000001"_s, u"--highest"_s, u"2147483647"_s});
     QVERIFY(many.err.startsWith(u"Te veel getallen"_s));
 }
 
-void TestCli::streamsAMillionDraws() {
+void TestCli::streamsPastTheGridLimit_data() {
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("lines") << QStringList();
+    QTest::newRow("HTML") << QStringList{u"--html"_s, u"-"_s};
+}
+
+// Lines and HTML hold one series at a time, so sixty million draws (past the
+// window's fifty million cells) go out in the memory one draw takes.
+void TestCli::streamsPastTheGridLimit() {
+    QFETCH(QStringList, output);
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(cliPath(), {u"--draws"_s, u"1000000"_s});
-    QVERIFY(p.waitForFinished(60000));
+    p.start(cliPath(), QStringList{u"--count"_s, u"1"_s, u"--draws"_s, u"60000000"_s} + output);
+    QVERIFY(p.waitForFinished(300'000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    // A million series held at once would take tens of megabytes.
     rusage usage{};
     QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
     QVERIFY2(usage.ru_maxrss < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss)));

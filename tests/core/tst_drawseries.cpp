@@ -27,8 +27,8 @@ class TestDrawSeries : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void startCheck_data();
-    void startCheck();
+    void checks_data();
+    void checks();
     void seedZeroFillsTheGridWithKnownSeries();
     void layout_data();
     void layout();
@@ -37,41 +37,57 @@ private Q_SLOTS:
     void largeDraws();
 };
 
-void TestDrawSeries::startCheck_data() {
+void TestDrawSeries::checks_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("highest");
     QTest::addColumn<int>("draws");
-    QTest::addColumn<QString>("refusedWith");  // empty: allowed
+    // Key of the refusal, empty when allowed: Start's own check, a draw into
+    // the grid, and output that holds one series at a time.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("streamed");
+    const QString none;
     const QString exceed = u"ExceedLimitNumberCount"_s;
     const QString tooSmall = u"NumberCountTooSmall"_s;
     const QString tooMany = u"TooManyNumbers"_s;
-    QTest::newRow("start-up") << 6 << 45 << 10 << QString();
-    QTest::newRow("equal passes") << 6 << 6 << 10 << QString();
-    QTest::newRow("one more than highest") << 7 << 6 << 10 << exceed;
-    QTest::newRow("empty highest reads 0") << 1 << 0 << 10 << exceed;
-    QTest::newRow("count 0") << 0 << 45 << 10 << tooSmall;
-    QTest::newRow("count 0 of 0") << 0 << 0 << 10 << tooSmall;
-    QTest::newRow("negative count") << -5 << 45 << 10 << tooSmall;
-    QTest::newRow("most negative count") << kMin << kMin << 1 << tooSmall;
-    QTest::newRow("count above negative highest") << 0 << -5 << 10 << exceed;
-    QTest::newRow("no draws") << 6 << 45 << 0 << QString();
-    QTest::newRow("negative draws") << 6 << 45 << kMin << QString();
-    QTest::newRow("a million of 6") << 6 << 45 << 1'000'000 << QString();
-    QTest::newRow("exactly the limit") << 50 << 100 << 999'999 << QString();
-    QTest::newRow("one row past the limit") << 50 << 100 << 1'000'000 << tooMany;
-    QTest::newRow("2 draws of 10M") << 10'000'000 << 20'000'000 << 2 << QString();
-    QTest::newRow("heading row alone past the limit") << 50'000'001 << kMax << 0 << tooMany;
-    QTest::newRow("largest draws") << 1 << 45 << kMax << tooMany;
-    QTest::newRow("largest everything") << kMax << kMax << kMax << tooMany;
+    QTest::newRow("start-up") << 6 << 45 << 10 << none << none << none;
+    QTest::newRow("equal passes") << 6 << 6 << 10 << none << none << none;
+    QTest::newRow("one more than highest") << 7 << 6 << 10 << exceed << exceed << exceed;
+    QTest::newRow("empty highest reads 0") << 1 << 0 << 10 << exceed << exceed << exceed;
+    QTest::newRow("count 0") << 0 << 45 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("count 0 of 0") << 0 << 0 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("negative count") << -5 << 45 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("most negative count") << kMin << kMin << 1 << none << tooSmall << tooSmall;
+    QTest::newRow("count above negative highest") << 0 << -5 << 10 << exceed << exceed << exceed;
+    QTest::newRow("no draws") << 6 << 45 << 0 << none << none << none;
+    QTest::newRow("negative draws") << 6 << 45 << kMin << none << none << none;
+    QTest::newRow("a million of 6") << 6 << 45 << 1'000'000 << none << none << none;
+    QTest::newRow("exactly the limit") << 50 << 100 << 999'999 << none << none << none;
+    QTest::newRow("one row past the limit") << 50 << 100 << 1'000'000 << none << tooMany << none;
+    QTest::newRow("2 draws of 10M") << 10'000'000 << 20'000'000 << 2 << none << none << none;
+    QTest::newRow("one series of 25M") << 25'000'000 << kMax << 7 << none << tooMany << none;
+    QTest::newRow("one series past the limit")
+        << 25'000'001 << kMax << 1 << none << tooMany << tooMany;
+    QTest::newRow("heading row alone past the limit")
+        << 50'000'001 << kMax << 0 << none << tooMany << tooMany;
+    QTest::newRow("largest draws") << 1 << 45 << kMax << none << tooMany << none;
+    QTest::newRow("largest everything") << kMax << kMax << kMax << none << tooMany << tooMany;
 }
 
-void TestDrawSeries::startCheck() {
+void TestDrawSeries::checks() {
     QFETCH(int, count);
     QFETCH(int, highest);
     QFETCH(int, draws);
-    QFETCH(QString, refusedWith);
-    const auto refusal = checkStart({highest, count, draws});
-    QCOMPARE(refusal ? refusal->keyString() : QString(), refusedWith);
+    QFETCH(QString, start);
+    QFETCH(QString, grid);
+    QFETCH(QString, streamed);
+    const DrawParameters parameters{highest, count, draws};
+    const auto key = [](const std::optional<LocalText>& refusal) {
+        return refusal ? refusal->keyString() : QString();
+    };
+    QCOMPARE(key(checkStart(parameters)), start);
+    QCOMPARE(key(checkDraw(parameters)), grid);
+    QCOMPARE(key(checkStreamedDraw(parameters)), streamed);
 }
 
 void TestDrawSeries::seedZeroFillsTheGridWithKnownSeries() {
