@@ -93,7 +93,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                               QDir::Hidden);
 }
 
 // The file the window's grid must give with these colours: Tahoma at 10 pt,
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void lastNameIsOfferedAgainAndCancelKeepsIt();
     void replacesWithoutAskingAndRepeatsExactly();
     void createFailureShowsTheSystemsWords();
+    void fullDeviceIsReportedAndKept();
     void fullDiskKeepsTheOldFile();
     void coloursAreTakenWhenSaving();
     void longSaveCanBeCancelled();
@@ -281,6 +283,25 @@ void TestHtmlSave::createFailureShowsTheSystemsWords() {
     QCOMPARE(seen.boxes, QStringList{u"Cannot create file \"%1\". Not a directory."_s.arg(path)});
     QCOMPARE(readFile(plain), QByteArray("plain"));
     QCOMPARE(entries(dir.path()), QStringList{u"plain"_s});
+}
+
+// A device is written into, never replaced: the window's Save into a full one
+// shows the system's words in the error box and leaves the device alone.
+void TestHtmlSave::fullDeviceIsReportedAndKept() {
+    if (!testing::runningAsRoot()) {
+        QSKIP("a private copy of a device node needs root");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+    const QString path = dir.filePath(u"full.html"_s);
+    QVERIFY(testing::makeDeviceCopy(path, 1, 7));
+
+    const Encounter seen = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.boxes,
+             QStringList{u"Cannot write file \"%1\". No space left on device."_s.arg(path)});
+    QVERIFY(testing::isCharacterDevice(path));
+    QCOMPARE(entries(dir.path()), QStringList{u"full.html"_s});
 }
 
 void TestHtmlSave::fullDiskKeepsTheOldFile() {
