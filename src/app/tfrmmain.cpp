@@ -4,6 +4,7 @@
 #include "apptitle.h"
 #include "captionbar.h"
 #include "delimitedtext.h"
+#include "desktopshell.h"
 #include "drawseries.h"
 #include "fonts.h"
 #include "gamelist.h"
@@ -26,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -179,6 +179,22 @@ void TfrmMain::buildExplanationPage() {
     lblExplanation->setText(QString::fromUtf16(kExplanationTemplate));
 }
 
+void TfrmMain::showAsStarted(StartupShow mode) {
+    switch (mode) {
+        case StartupShow::Maximised:
+            showMaximized();
+            break;
+        case StartupShow::MinimisedWithoutFocus:
+            setAttribute(Qt::WA_ShowWithoutActivating);
+            showMinimized();
+            setAttribute(Qt::WA_ShowWithoutActivating, false);
+            break;
+        case StartupShow::Normal:
+            show();
+            break;
+    }
+}
+
 void TfrmMain::FormCreate() {
     // A step that fails ends the handler there: the error box tells why, and
     // the window opens as built.
@@ -252,7 +268,7 @@ void TfrmMain::CaptionOfficePagerChange() {
 
 void TfrmMain::CaptionOfficePagerHelpClick() {
     // Whether a browser opened is not looked at: there is nothing to report.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+    desktopshell::openWebPage(this, QUrl(QString::fromLatin1(kHomePage)));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -279,18 +295,7 @@ void TfrmMain::layoutChildren() {
 }
 
 void TfrmMain::showSystemMenu(QPoint globalPos) {
-    QMenu menu(this);
-    const bool normal = !isMaximized() && !isMinimized();
-    QAction* restore = menu.addAction(u"&Restore"_s, this, &QWidget::showNormal);
-    restore->setEnabled(!normal);
-    menu.addAction(u"Mi&nimize"_s, this, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, this, &QWidget::showMaximized);
-    maximize->setEnabled(!isMaximized());
-    menu.addSeparator();
-    QAction* close = menu.addAction(u"&Close"_s, this, &QWidget::close);
-    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    menu.setDefaultAction(close);
-    menu.exec(globalPos);
+    desktopshell::showSystemMenu(this, globalPos);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

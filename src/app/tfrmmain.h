@@ -2,6 +2,7 @@
 
 #include "cellalignment.h"
 #include "startcheck.h"
+#include "startupshow.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -54,6 +55,9 @@ public:
     StatusStrip* AdvOfficeStatusBar1 = nullptr;
     CaptionBar* CaptionOfficePager = nullptr;
     SaveDialog* SaveDialog1 = nullptr;
+
+    // Shows the window the first time, as whoever started the program asked.
+    void showAsStarted(trekkomat::StartupShow mode);
 
     // Event handlers.
     void FormCreate();

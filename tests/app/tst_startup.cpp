@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using trekkomat::StartupShow;
 using trekkomat::testing::closeMessageBoxes;
 
 namespace {
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void helpButtonOpensHomePage();
     void collapsingGrowsThePageArea();
     void systemMenuOnRightPress();
+    void showsAsStarted_data();
+    void showsAsStarted();
     void titleComesFromTheProgramFile();
     void maximisedWindowWidensTheGrid();
     void closeFreesLanguageListOnce();
@@ -148,6 +151,26 @@ void TestStartup::withTranslatingFile() {
     QCOMPARE(w->grdGetallenReeks->model().rowCount(), 11);
     QCOMPARE(w->CaptionOfficePager->tabText(0), u"Lotto"_s);
     QCOMPARE(w->windowTitle(), u"Trekkomat"_s);
+}
+
+void TestStartup::showsAsStarted_data() {
+    QTest::addColumn<StartupShow>("mode");
+    QTest::addColumn<Qt::WindowStates>("states");
+    QTest::newRow("normal") << StartupShow::Normal << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("maximised") << StartupShow::Maximised << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("minimised without the focus")
+        << StartupShow::MinimisedWithoutFocus << Qt::WindowStates(Qt::WindowMinimized);
+}
+
+void TestStartup::showsAsStarted() {
+    QFETCH(StartupShow, mode);
+    QFETCH(Qt::WindowStates, states);
+    QTemporaryDir dir;
+    auto w = windowIn(dir);
+    w->showAsStarted(mode);
+    QVERIFY(w->isVisible());
+    QTRY_COMPARE(w->windowState(), states);
+    QVERIFY(!w->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 void TestStartup::titleComesFromTheProgramFile() {
