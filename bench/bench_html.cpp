@@ -4,6 +4,7 @@
 
 #include "drawseries.h"
 #include "htmlexport.h"
+#include "safefile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ std::size_t exportToFile(const std::string& path, bool sync) {
     if (sync) {
         SafeFile file(QString::fromStdString(path));
         if (file.open() ||
-            exportGridHtml(drawnGrid(), standardHtmlStyle(), file) != ExportOutcome::Written ||
+            exportGridHtml(drawnGrid(), standardGridLook(), file) != ExportOutcome::Written ||
             file.commit()) {
             return 0;
         }
@@ -91,7 +92,7 @@ std::size_t exportToFile(const std::string& path, bool sync) {
     }
     StdioSink sink(file);
     const bool written =
-        exportGridHtml(drawnGrid(), standardHtmlStyle(), sink) == ExportOutcome::Written;
+        exportGridHtml(drawnGrid(), standardGridLook(), sink) == ExportOutcome::Written;
     return std::fclose(file) == 0 && written ? sink.bytes() : 0;
 }
 
@@ -127,8 +128,8 @@ void runPaired(benchmark::State& state, const char* name, bool sync) {
     // The plain write sends real export bytes, so the file system sees the
     // same data either way.
     NullSink measure;
-    exportGridHtml(drawnGrid(), standardHtmlStyle(), measure);
-    const QByteArray head = gridHtml(GridModel(), standardHtmlStyle());
+    exportGridHtml(drawnGrid(), standardGridLook(), measure);
+    const QByteArray head = gridHtml(GridModel(), standardGridLook());
     std::vector<char> chunk(kChunk);
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         chunk[i] = head[static_cast<qsizetype>(i % static_cast<std::size_t>(head.size()))];
@@ -183,7 +184,7 @@ void BM_ExportToMemory(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         NullSink sink;
-        exportGridHtml(drawnGrid(), standardHtmlStyle(), sink);
+        exportGridHtml(drawnGrid(), standardGridLook(), sink);
         bytes = sink.bytes();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(drawRowCount(parameters) == rows);
 
     // The check's three refusals, in their order of precedence.
-    const auto refusal = checkStart(parameters);
+    const auto refusal = checkDraw(parameters);
     if (count > highest) {
         FUZZ_CHECK(refusedWith(refusal, texts::kExceedLimitNumberCount));
     } else if (count < 1) {
@@ -59,25 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     GridModel grid;
-    grid.SetCells(0, 0, u"before");
+    grid.setCell(0, 0, u"before");
     if (refusal) {
         // A refused draw must not touch the grid.
         const std::uint64_t revision = grid.revision();
         const auto drawRefusal = DrawSeries(grid, parameters, seed);
         FUZZ_CHECK(refusedWith(drawRefusal, *refusal));
         FUZZ_CHECK(grid.revision() == revision);
-        FUZZ_CHECK(grid.Cells(0, 0) == u"before");
+        FUZZ_CHECK(grid.cell(0, 0) == u"before");
         return 0;
     }
     if (rows * count > kFuzzCellCap)
         return 0;
 
     FUZZ_CHECK(!DrawSeries(grid, parameters, seed));
-    FUZZ_CHECK(grid.ColCount() == count);
-    FUZZ_CHECK(grid.RowCount() == rows);
-    FUZZ_CHECK(grid.Cells(0, 0) == u"B1");
-    FUZZ_CHECK(grid.Cells(count - 1, 0) == QStringLiteral("B%1").arg(count));
-    FUZZ_CHECK(grid.ColWidths(count - 1) == kSeriesColumnWidth);
+    FUZZ_CHECK(grid.colCount() == count);
+    FUZZ_CHECK(grid.rowCount() == rows);
+    FUZZ_CHECK(grid.cell(0, 0) == u"B1");
+    FUZZ_CHECK(grid.cell(count - 1, 0) == QStringLiteral("B%1").arg(count));
+    FUZZ_CHECK(grid.colWidth(count - 1) == kSeriesColumnWidth);
     for (int r = 1; r < rows; ++r) {
         std::int64_t previous = 0;
         for (int c = 0; c < count; ++c) {

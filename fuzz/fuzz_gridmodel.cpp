@@ -38,21 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int c = 0; c < cols; ++c) {
             const qsizetype i = static_cast<qsizetype>(r) * cols + c;
             const QString text = i < texts.size() ? texts[i] : QString();
-            grid.SetCells(c, r, text);
+            grid.setCell(c, r, text);
             expected[static_cast<std::size_t>(r)] << text;
         }
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const QString& text = expected[static_cast<std::size_t>(r)][c];
-            FUZZ_CHECK(grid.Cells(c, r) == text);
+            FUZZ_CHECK(grid.cell(c, r) == text);
             FUZZ_CHECK(grid.isCellEmpty(c, r) == text.isEmpty());
         }
     }
 
     // Rows below the fixed heading row, stably sorted by the sort column and
     // then each column to its right.
-    const int fixed = grid.FixedRows();
+    const int fixed = grid.fixedRows();
     std::stable_sort(expected.begin() + fixed, expected.end(),
                      [&](const QStringList& a, const QStringList& b) {
                          const int order = compareRows(a, b, sortCol);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.sortRows(sortCol, direction);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
-            FUZZ_CHECK(grid.Cells(c, r) == expected[static_cast<std::size_t>(r)][c]);
+            FUZZ_CHECK(grid.cell(c, r) == expected[static_cast<std::size_t>(r)][c]);
     }
     return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.setExtent(cols, kRows + 1);
     for (int r = 0; r <= kRows; ++r) {
         for (int c = 0; c < cols; ++c)
-            grid.SetCells(c, r, text(holds, c, r));
+            grid.setCell(c, r, text(holds, c, r));
     }
 
     // The given rows are compared with each other once, so the plain sort
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             order[a][b] = compareRows(given[a], given[b], sortCol);
     }
     std::vector<int> expected = holds;
-    std::stable_sort(expected.begin() + grid.FixedRows(), expected.end(), [&](int a, int b) {
+    std::stable_sort(expected.begin() + grid.fixedRows(), expected.end(), [&](int a, int b) {
         const int o = order[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
         return direction == SortDirection::Descending ? o > 0 : o < 0;
     });
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.sortRows(sortCol, direction);
     for (int r = 0; r <= kRows; ++r) {
         for (int c = 0; c < cols; ++c)
-            FUZZ_CHECK(grid.Cells(c, r) == text(expected, c, r));
+            FUZZ_CHECK(grid.cell(c, r) == text(expected, c, r));
     }
     return 0;
 }

@@ -187,4 +187,29 @@ wait "$app_pid" || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || fail "the program exited with $rc: $(cat "$shots/app.log")"
 step "closed with exit code 0"
+
+# A renamed program file: the taskbar reads the title derived from the file's
+# name and nothing else, and the window's class is the one the desktop entry
+# names, so the desktop groups the window with its launcher.
+renamed=$work/MyDraw.Setup
+cp "$app" "$renamed"
+(cd "$work" && exec "$renamed") >"$shots/renamed.log" 2>&1 &
+app_pid=$!
+win=""
+for _ in $(seq 200); do
+  win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the renamed program ended at start: $(cat "$shots/renamed.log")"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "the renamed program showed no window"
+name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
+[ "$name" = "Mydraw" ] || fail "renamed program's window is titled '$name', not 'Mydraw'"
+class=$(xprop -id "$win" WM_CLASS | sed 's/.*, "//; s/"$//')
+wanted=$(sed -n 's/^StartupWMClass=//p' "$root/resources/trekkomat.desktop")
+[ "$class" = "$wanted" ] || fail "window class '$class' is not the desktop entry's '$wanted'"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+step "renamed program titled '$name', window class '$class'"
 echo "e2e.sh: passed (screenshots in $shots)"

@@ -26,12 +26,7 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTREKKOMAT_FUZZ=ON \
-  -DTREKKOMAT_BUILD_TESTS=OFF \
-  -DTREKKOMAT_BUILD_BENCH=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 cmake --build "$build" --target "${targets[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-fuzz.XXXXXX")

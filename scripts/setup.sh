@@ -49,13 +49,27 @@ case "$mode" in
   test)
     install_missing
     configure_and_build
-    # The print tests print on a real spooler; without one they fail in CI
-    # and are skipped elsewhere.
-    if ! bash "$root/scripts/test-printer.sh"; then
+    # The print tests (in the suite and again under the sanitizers) print on
+    # a private spooler that lives as long as the stages do; without one they
+    # fail in CI and are skipped elsewhere. Whatever ends the stages (success,
+    # a failing stage, Ctrl+C) stops it and removes the logs.
+    logs=$(mktemp -d)
+    # A spooler the calling shell may have started is not this script's to stop.
+    unset TREKKOMAT_TEST_CUPS
+    finish() {
+      rm -rf "$logs"
+      bash "$root/scripts/test-printer.sh" stop
+    }
+    trap finish EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    if spooler=$(bash "$root/scripts/test-printer.sh" start); then
+      eval "$spooler"
+    else
       [ "${CI:-}" = "true" ] && exit 1
       echo "warning: no test printer; the print tests will be skipped" >&2
     fi
-    logs=$(mktemp -d)
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) | tee "$logs/ctest"
     # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
     # parsers under libFuzzer, and the program on a real X server.
@@ -68,7 +82,6 @@ case "$mode" in
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -c '^e2e.sh: passed' "$logs/e2e" || true)
     checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e ))
-    rm -rf "$logs"
     echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end)."
     echo "checks: $checks passed, 0 failed"
     ;;

@@ -22,14 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kExpandedHeight = 61;
-constexpr int kCollapsedHeight = 53;
 constexpr int kDesignWidth = 715;
 
 constexpr int kBandHeight = 27;
 constexpr int kTabTop = 27;
 constexpr int kTabHeight = 26;
-constexpr int kStripTop = 53;
+constexpr int kStripTop = CaptionBar::kCollapsedHeight;
 constexpr int kStripHeight = 3;
 constexpr int kEdge = 4;  // left and right of the page strip
 constexpr int kFirstTabLeft = 14;
@@ -58,7 +56,9 @@ const QString kHelpToolTip = u"Help"_s;
 }  // namespace
 
 CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab only: moving the window or choosing a page with the mouse
+    // leaves the keyboard with the field being typed in.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setFixedHeight(kExpandedHeight);
 
@@ -137,7 +137,7 @@ void CaptionBar::setCollapsed(bool collapsed) {
         return;
     }
     m_collapsed = collapsed;
-    setFixedHeight(collapsed ? kCollapsedHeight : kExpandedHeight);
+    setFixedHeight(barHeight());
     update();
     Q_EMIT collapsedChanged(collapsed);
 }
@@ -147,7 +147,7 @@ void CaptionBar::toggleCollapsed() {
 }
 
 QSize CaptionBar::sizeHint() const {
-    return {kDesignWidth, m_collapsed ? kCollapsedHeight : kExpandedHeight};
+    return {kDesignWidth, barHeight()};
 }
 
 bool CaptionBar::event(QEvent* event) {
@@ -169,7 +169,8 @@ void CaptionBar::paintEvent(QPaintEvent*) {
     const int w = width();
 
     const QColor band = theme::kCaptionBand;
-    paintFace(painter, captionBandRect(), {band, band}, {band, band}, theme::kCaptionBandBorder);
+    theme::paintFace(painter, captionBandRect(), {band, band}, {band, band},
+                     theme::kCaptionBandBorder);
 
     QLinearGradient row(0, 0, w, 0);
     row.setColorAt(0, theme::kTabRow.from);
@@ -181,8 +182,8 @@ void CaptionBar::paintEvent(QPaintEvent*) {
         // Three rows leave no room for the lower-half gradient: the strip is
         // its border around one flat row.
         const QColor strip = theme::kPageStrip;
-        paintFace(painter, pageStripRect(), {strip, strip}, {strip, strip},
-                  theme::kPageStripBorder);
+        theme::paintFace(painter, pageStripRect(), {strip, strip}, {strip, strip},
+                         theme::kPageStripBorder);
     }
 
     paintTabs(painter);
@@ -212,8 +213,8 @@ void CaptionBar::paintTabs(QPainter& painter) const {
                                  theme::kPageStrip);
             }
         } else if (i == m_hotTab) {
-            paintFace(painter, tab, {theme::kHotTab, theme::kHotTab}, theme::kHotTabLower,
-                      Qt::transparent);
+            theme::paintFace(painter, tab, {theme::kHotTab, theme::kHotTab}, theme::kHotTabLower,
+                             Qt::transparent);
         }
         painter.setPen(theme::kTabText);
         painter.drawText(tab.adjusted(kTabTextMargin, 0, -kTabTextMargin, 0),
@@ -230,15 +231,20 @@ void CaptionBar::paintTabs(QPainter& painter) const {
     painter.restore();
 }
 
+void CaptionBar::paintButtonFace(QPainter& painter, Button button, const QRect& box,
+                                 const theme::ButtonLook& hot,
+                                 const theme::ButtonLook& down) const {
+    // Transparent at rest.
+    if (m_hotButton != button) {
+        return;
+    }
+    theme::paintFace(painter, box, m_pressedButton == button ? down : hot, kButtonRadius);
+}
+
 void CaptionBar::paintCloseButton(QPainter& painter) const {
     const QRect box = closeButtonRect();
     const bool hot = m_hotButton == Button::Close;
-    const bool down = hot && m_pressedButton == Button::Close;
-    if (down) {
-        paintFace(painter, box, theme::kCloseDown, kButtonRadius);
-    } else if (hot) {
-        paintFace(painter, box, theme::kCloseHot, kButtonRadius);
-    }
+    paintButtonFace(painter, Button::Close, box, theme::kCloseHot, theme::kCloseDown);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -253,13 +259,7 @@ void CaptionBar::paintCloseButton(QPainter& painter) const {
 
 void CaptionBar::paintHelpButton(QPainter& painter) const {
     const QRect box = helpButtonRect();
-    const bool hot = m_hotButton == Button::Help;
-    const bool down = hot && m_pressedButton == Button::Help;
-    if (down) {
-        paintFace(painter, box, theme::kButtonDown, kButtonRadius);
-    } else if (hot) {
-        paintFace(painter, box, theme::kButtonHot, kButtonRadius);
-    }
+    paintButtonFace(painter, Button::Help, box, theme::kButtonHot, theme::kButtonDown);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -299,9 +299,15 @@ int CaptionBar::tabAt(QPoint pos) const {
     return -1;
 }
 
+bool CaptionBar::inLiveBand(QPoint pos) const {
+    // A press on the outermost pixels passes through to the window beneath,
+    // where it does nothing.
+    return captionBandRect().contains(pos) && pos.y() >= kNoMoveTopLeft &&
+           pos.x() >= kNoMoveTopLeft && pos.x() < width() - kNoMoveRight;
+}
+
 bool CaptionBar::startsMove(QPoint pos, QPointF globalPos) const {
-    if (!captionBandRect().contains(pos) || pos.y() < kNoMoveTopLeft || pos.x() < kNoMoveTopLeft ||
-        pos.x() >= width() - kNoMoveRight) {
+    if (!inLiveBand(pos)) {
         return false;
     }
     const QWidget* frame = window();
@@ -352,6 +358,10 @@ void CaptionBar::mousePressEvent(QMouseEvent* event) {
         event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton;
     if (moveButton && startsMove(pos, event->globalPosition())) {
         beginMove(event->globalPosition());
+        return;
+    }
+    if (event->button() == Qt::RightButton && inLiveBand(pos)) {
+        Q_EMIT systemMenuRequested(event->globalPosition().toPoint());
         return;
     }
     event->ignore();

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QPoint>
 #include "collapseclicks.h"
+#include "theme.h"
+
+#include <QPoint>
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -15,6 +17,9 @@ class CaptionBar : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kExpandedHeight = 61;
+    static constexpr int kCollapsedHeight = 53;
+
     explicit CaptionBar(QWidget* parent = nullptr);
 
     int count() const;
@@ -33,6 +38,8 @@ public:
     // Collapsed, the bar drops its page strip and bottom edge and is 8 px
     // shorter; two quick clicks on the active tab or Ctrl+F1 toggle it.
     bool isCollapsed() const;
+    // kCollapsedHeight or kExpandedHeight, as the state asks.
+    int barHeight() const { return m_collapsed ? kCollapsedHeight : kExpandedHeight; }
     void setCollapsed(bool collapsed);
     void toggleCollapsed();
     // The milliseconds clock the collapse rule counts with; tests pass their own.
@@ -45,6 +52,8 @@ Q_SIGNALS:
     void tabChanged(int index);
     void helpClicked();
     void closeClicked();
+    // A right press in the caption band, outside its dead edges.
+    void systemMenuRequested(QPoint globalPos);
     void collapsedChanged(bool collapsed);
 
 protected:
@@ -65,6 +74,7 @@ private:
 
     Button buttonAt(QPoint pos) const;
     int tabAt(QPoint pos) const;
+    bool inLiveBand(QPoint pos) const;
     bool startsMove(QPoint pos, QPointF globalPos) const;
     void beginMove(QPointF globalPos);
     void selectTabByUser(int index);
@@ -72,6 +82,8 @@ private:
     void setHover(int tab, Button button);
 
     void paintTabs(QPainter& painter) const;
+    void paintButtonFace(QPainter& painter, Button button, const QRect& box,
+                         const theme::ButtonLook& hot, const theme::ButtonLook& down) const;
     void paintCloseButton(QPainter& painter) const;
     void paintHelpButton(QPainter& painter) const;
 

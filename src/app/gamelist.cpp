@@ -64,24 +64,24 @@ GameList::GameList(QWidget* parent) : QComboBox(parent) {
 
     // activated() comes only from the user, never from setCurrentIndex().
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index != indexBeforeUser_) {
-            indexBeforeUser_ = index;
+        if (index != m_indexBeforeUser) {
+            m_indexBeforeUser = index;
             Q_EMIT selectionChangedByUser(index);
         }
     });
 }
 
 void GameList::showPopup() {
-    indexBeforeUser_ = currentIndex();
+    m_indexBeforeUser = currentIndex();
     QComboBox::showPopup();
 }
 
 void GameList::keyPressEvent(QKeyEvent* event) {
-    indexBeforeUser_ = currentIndex();
+    m_indexBeforeUser = currentIndex();
     QComboBox::keyPressEvent(event);
 }
 
 void GameList::wheelEvent(QWheelEvent* event) {
-    indexBeforeUser_ = currentIndex();
+    m_indexBeforeUser = currentIndex();
     QComboBox::wheelEvent(event);
 }

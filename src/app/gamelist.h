@@ -23,5 +23,5 @@ protected:
 private:
     // The selection when the user's current gesture began: picking the entry
     // that was already selected changes nothing and is not announced.
-    int indexBeforeUser_ = -1;
+    int m_indexBeforeUser = -1;
 };

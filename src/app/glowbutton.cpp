@@ -1,8 +1,9 @@
 #include "glowbutton.h"
 
+#include "theme.h"
+
 #include <QEnterEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -12,17 +13,6 @@ constexpr qreal kCornerRadius = 2.5;
 constexpr int kTextMarginX = 8;
 constexpr int kTextMarginY = 5;
 constexpr int kFocusInset = 3;
-
-void fillHalf(QPainter& painter, const QRectF& half, const theme::Gradient& gradient) {
-    if (gradient.from == gradient.to) {
-        painter.fillRect(half, gradient.from);
-        return;
-    }
-    QLinearGradient fill(half.topLeft(), half.bottomLeft());
-    fill.setColorAt(0, gradient.from);
-    fill.setColorAt(1, gradient.to);
-    painter.fillRect(half, fill);
-}
 
 // The caption as drawn: "&x" shows x, "&&" shows '&'.
 QString shownCaption(const QString& caption) {
@@ -53,46 +43,6 @@ const theme::ButtonLook& colours(GlowButton::Look look) {
 
 }  // namespace
 
-void paintFace(QPainter& painter, const QRect& rect, const theme::Gradient& upper,
-               const theme::Gradient& lower, const QColor& border, qreal radius) {
-    if (rect.isEmpty()) {
-        return;
-    }
-    painter.save();
-    const QRectF area(rect);
-    // The halves split on a whole row so that the lower colour starts crisply.
-    const qreal split = rect.top() + rect.height() / 2;
-    const QRectF upperHalf(area.left(), area.top(), area.width(), split - area.top());
-    const QRectF lowerHalf(area.left(), split, area.width(), area.bottom() - split);
-
-    // Pixel centres sit on half coordinates: a 1-px cosmetic line through them
-    // covers exactly one row or column.
-    const QRectF outline = area.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (radius > 0) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath shape;
-        shape.addRoundedRect(area, radius + 0.5, radius + 0.5);
-        painter.setClipPath(shape, Qt::IntersectClip);
-    } else {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    fillHalf(painter, upperHalf, upper);
-    fillHalf(painter, lowerHalf, lower);
-
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(border, 1));
-    if (radius > 0) {
-        painter.drawRoundedRect(outline, radius, radius);
-    } else {
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-    }
-    painter.restore();
-}
-
-void paintFace(QPainter& painter, const QRect& rect, const theme::ButtonLook& look, qreal radius) {
-    paintFace(painter, rect, look.upper, look.lower, look.border, radius);
-}
-
 GlowButton::GlowButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -119,7 +69,7 @@ QSize GlowButton::minimumSizeHint() const {
 
 void GlowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFace(painter, rect(), colours(look()), kCornerRadius);
+    theme::paintFace(painter, rect(), colours(look()), kCornerRadius);
 
     QStyleOptionButton option;
     option.initFrom(this);

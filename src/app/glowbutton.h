@@ -1,17 +1,6 @@
 #pragma once
 
-#include "theme.h"
-
 #include <QAbstractButton>
-
-class QPainter;
-
-// Fills rect with the two-halves look shared by the window's chrome: each half
-// a vertical gradient, then a 1-px border. A radius above 0 rounds the corners.
-void paintFace(QPainter& painter, const QRect& rect, const theme::Gradient& upper,
-               const theme::Gradient& lower, const QColor& border, qreal radius = 0);
-void paintFace(QPainter& painter, const QRect& rect, const theme::ButtonLook& look,
-               qreal radius = 0);
 
 // A push button with the Office glow look. The caption's '&' marks the access
 // key, which works only while the button could take the focus.

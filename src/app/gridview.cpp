@@ -2,6 +2,8 @@
 
 #include "qtalignment.h"
 
+#include "fonts.h"
+#include "griddocument.h"
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -51,29 +53,14 @@ QRect clampedRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h
     return QRect(left, top, toCoord(x + w) - left, toCoord(y + h) - top);
 }
 
-// Shades `area`, the visible part of a band whose real pixel rows are
-// [top, bottom). The gradient's ends sit on the centres of the band's first
-// and last pixel rows, so those rows show the two colours exactly.
-void fillVertical(QPainter& painter, const QRect& area, std::int64_t top, std::int64_t bottom,
-                  const theme::Gradient& colours) {
-    if (area.isEmpty()) {
-        return;
-    }
-    if (bottom - top < 2) {
-        painter.fillRect(area, colours.from);
-        return;
-    }
-    QLinearGradient gradient(0, static_cast<qreal>(top) + 0.5, 0, static_cast<qreal>(bottom) - 0.5);
-    gradient.setColorAt(0, colours.from);
-    gradient.setColorAt(1, colours.to);
-    painter.fillRect(area, gradient);
-}
-
 }  // namespace
 
-GridView::GridView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_cellFont(font()), m_fixedFont(font()) {
-    m_fixedFont.setBold(true);
+GridView::GridView(GridDocument& document, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_document(document),
+      m_cellFont(trekkomat::screenFont(m_cellLook)),
+      m_fixedFont(trekkomat::screenFont(m_fixedLook)) {
+    connect(&m_document, &GridDocument::changed, this, &GridView::followModel);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -84,14 +71,21 @@ GridView::GridView(QWidget* parent)
     updateScrollBars();
 }
 
-void GridView::modelChanged() {
+const GridModel& GridView::model() const {
+    return m_document.model();
+}
+
+void GridView::followModel() {
+    if (m_editingOwn) {
+        return;
+    }
     m_anchor = clampRow(m_anchor);
     m_current = clampRow(m_current);
     updateScrollBars();
     viewport()->update();
 }
 
-void GridView::setAlignmentHandler(AlignmentHandler handler) {
+void GridView::setAlignmentHandler(trekkomat::CellAlignment handler) {
     m_alignment = std::move(handler);
     viewport()->update();
 }
@@ -104,14 +98,29 @@ void GridView::cellAlignment(int row, int col, HAlign& h, VAlign& v) const {
     }
 }
 
-void GridView::setCellFont(const QFont& font) {
-    m_cellFont = font;
+void GridView::setFonts(const trekkomat::LookFont& cell, const trekkomat::LookFont& fixed) {
+    m_cellLook = cell;
+    m_fixedLook = fixed;
+    m_cellFont = trekkomat::screenFont(cell);
+    m_fixedFont = trekkomat::screenFont(fixed);
     viewport()->update();
 }
 
-void GridView::setFixedFont(const QFont& font) {
-    m_fixedFont = font;
-    viewport()->update();
+trekkomat::GridLook GridView::look() const {
+    const auto rgb = [](const QColor& colour) {
+        return static_cast<std::uint32_t>(colour.rgb()) & 0xFFFFFFu;
+    };
+    const QPalette colours = palette();
+    trekkomat::GridLook look;
+    look.cellColor = rgb(colours.color(QPalette::Base));
+    look.textColor = rgb(colours.color(QPalette::Text));
+    look.fixedColor = rgb(colours.color(QPalette::Button));
+    look.cellFont = m_cellLook;
+    look.fixedFont = m_fixedLook;
+    look.alignment = [this](int row, int col, HAlign& h, VAlign& v) {
+        cellAlignment(row, col, h, v);
+    };
+    return look;
 }
 
 int GridView::selectionTop() const {
@@ -128,13 +137,13 @@ void GridView::selectRows(int top, int bottom) {
 }
 
 QRect GridView::cellRect(int col, int row) const {
-    if (col < 0 || row < 0 || col >= m_model.ColCount() || row >= m_model.RowCount()) {
+    if (col < 0 || row < 0 || col >= model().colCount() || row >= model().rowCount()) {
         return {};
     }
     const std::int64_t x = columnLeft(col) - horizontalOffset();
-    const std::int64_t y = row < fixedRows() ? m_model.rowTop(row)
+    const std::int64_t y = row < fixedRows() ? model().rowTop(row)
                                              : bodyViewportTop() + bodyTop(row) - verticalOffset();
-    return clampedRect(x, y, m_model.ColWidths(col), m_model.rowHeight(row));
+    return clampedRect(x, y, model().colWidth(col), model().rowHeight(row));
 }
 
 // ---- Scrolling ------------------------------------------------------------
@@ -143,7 +152,7 @@ void GridView::updateScrollBars() {
     const QSize area = viewport()->size();
     const std::int64_t fixed = fixedHeight();
     const std::int64_t bodyPage = std::max<std::int64_t>(0, area.height() - fixed);
-    const std::int64_t bodyContent = m_model.rowTop(m_model.RowCount()) - fixed;
+    const std::int64_t bodyContent = model().rowTop(model().rowCount()) - fixed;
     configureAxis(verticalScrollBar(), m_vAxis, bodyContent - bodyPage, bodyPage,
                   GridModel::kDefaultRowHeight);
     configureAxis(horizontalScrollBar(), m_hAxis, totalWidth() - area.width(), area.width(),
@@ -191,10 +200,10 @@ void GridView::scrollContentsBy(int, int) {
 // ---- Geometry ---------------------------------------------------------------
 
 void GridView::refreshColumns() const {
-    if (m_columnsValid && m_columnsRevision == m_model.revision()) {
+    if (m_columnsValid && m_columnsRevision == model().revision()) {
         return;
     }
-    const int cols = m_model.ColCount();
+    const int cols = model().colCount();
     m_blockLeft.clear();
     m_blockLeft.reserve(static_cast<std::size_t>(cols) / kColumnBlock + 1);
     std::int64_t x = 0;
@@ -202,22 +211,22 @@ void GridView::refreshColumns() const {
         if (c % kColumnBlock == 0) {
             m_blockLeft.push_back(x);
         }
-        x += m_model.ColWidths(c);
+        x += model().colWidth(c);
     }
     m_totalWidth = x;
-    m_columnsRevision = m_model.revision();
+    m_columnsRevision = model().revision();
     m_columnsValid = true;
 }
 
 std::int64_t GridView::columnLeft(int col) const {
     refreshColumns();
-    if (col >= m_model.ColCount()) {
+    if (col >= model().colCount()) {
         return m_totalWidth;
     }
     const int block = col / kColumnBlock;
     std::int64_t x = m_blockLeft[static_cast<std::size_t>(block)];
     for (int c = block * kColumnBlock; c < col; ++c) {
-        x += m_model.ColWidths(c);
+        x += model().colWidth(c);
     }
     return x;
 }
@@ -235,8 +244,8 @@ int GridView::columnAtContent(std::int64_t x) const {
     const auto after = std::upper_bound(m_blockLeft.begin(), m_blockLeft.end(), x);
     const auto block = static_cast<int>(after - m_blockLeft.begin()) - 1;
     std::int64_t left = m_blockLeft[static_cast<std::size_t>(block)];
-    for (int c = block * kColumnBlock; c < m_model.ColCount(); ++c) {
-        left += m_model.ColWidths(c);
+    for (int c = block * kColumnBlock; c < model().colCount(); ++c) {
+        left += model().colWidth(c);
         if (x < left) {
             return c;
         }
@@ -247,33 +256,33 @@ int GridView::columnAtContent(std::int64_t x) const {
 void GridView::resizeColumn(int col, int width) {
     // A drag over a very wide grid must not rebuild the whole cache per step:
     // only the blocks right of the column move.
-    const bool cacheCurrent = m_columnsValid && m_columnsRevision == m_model.revision();
-    const std::int64_t delta = width - m_model.ColWidths(col);
-    m_model.SetColWidths(col, width);
+    const bool cacheCurrent = m_columnsValid && m_columnsRevision == model().revision();
+    const std::int64_t delta = width - model().colWidth(col);
+    editOwn([col, width](GridModel& grid) { grid.setColWidth(col, width); });
     if (cacheCurrent) {
         for (auto b = static_cast<std::size_t>(col / kColumnBlock) + 1; b < m_blockLeft.size();
              ++b) {
             m_blockLeft[b] += delta;
         }
         m_totalWidth += delta;
-        m_columnsRevision = m_model.revision();
+        m_columnsRevision = model().revision();
     }
     updateScrollBars();
     viewport()->update();
 }
 
 void GridView::resizeRow(int row, int height) {
-    m_model.setRowHeight(row, height);
+    editOwn([row, height](GridModel& grid) { grid.setRowHeight(row, height); });
     updateScrollBars();
     viewport()->update();
 }
 
 int GridView::fixedRows() const {
-    return std::clamp(m_model.FixedRows(), 0, m_model.RowCount());
+    return std::clamp(model().fixedRows(), 0, model().rowCount());
 }
 
 std::int64_t GridView::fixedHeight() const {
-    return m_model.rowTop(fixedRows());
+    return model().rowTop(fixedRows());
 }
 
 int GridView::bodyViewportTop() const {
@@ -281,17 +290,17 @@ int GridView::bodyViewportTop() const {
 }
 
 std::int64_t GridView::bodyTop(int row) const {
-    return m_model.rowTop(row) - fixedHeight();
+    return model().rowTop(row) - fixedHeight();
 }
 
 int GridView::bodyRowAtContent(std::int64_t y) const {
     const int first = fixedRows();
-    const int rows = m_model.RowCount();
+    const int rows = model().rowCount();
     if (y < 0 || first >= rows) {
         return -1;
     }
-    const std::int64_t base = m_model.rowTop(first);
-    if (y >= m_model.rowTop(rows) - base) {
+    const std::int64_t base = model().rowTop(first);
+    if (y >= model().rowTop(rows) - base) {
         return -1;
     }
     // The last row whose top is at or above y; rowTop costs only the number
@@ -300,7 +309,7 @@ int GridView::bodyRowAtContent(std::int64_t y) const {
     int hi = rows - 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        if (m_model.rowTop(mid) - base <= y) {
+        if (model().rowTop(mid) - base <= y) {
             lo = mid;
         } else {
             hi = mid - 1;
@@ -319,7 +328,7 @@ int GridView::rowAt(int y) const {
     }
     if (y < bodyViewportTop()) {
         for (int row = 0; row < fixedRows(); ++row) {
-            if (y < m_model.rowTop(row + 1)) {
+            if (y < model().rowTop(row + 1)) {
                 return row;
             }
         }
@@ -336,10 +345,10 @@ int GridView::columnEdgeAt(QPoint pos) const {
     const int col = columnAtContent(x);
     if (col < 0) {
         // The last column's edge can be grabbed from just beyond it.
-        return x >= totalWidth() && x - totalWidth() < kEdgeZone ? m_model.ColCount() - 1 : -1;
+        return x >= totalWidth() && x - totalWidth() < kEdgeZone ? model().colCount() - 1 : -1;
     }
     const std::int64_t left = columnLeft(col);
-    if (left + m_model.ColWidths(col) - 1 - x < kEdgeZone) {
+    if (left + model().colWidth(col) - 1 - x < kEdgeZone) {
         return col;
     }
     if (x - left < kEdgeZone && col > 0) {
@@ -352,12 +361,12 @@ int GridView::rowEdgeAt(QPoint pos) const {
     // Rows are sized from the first column, the place a heading column would
     // take; elsewhere a click near a row edge selects as usual.
     const std::int64_t x = pos.x() + horizontalOffset();
-    if (x < 0 || x >= m_model.ColWidths(0)) {
+    if (x < 0 || x >= model().colWidth(0)) {
         return -1;
     }
     const int row = rowAt(pos.y());
     if (row < 0) {
-        const int last = m_model.RowCount() - 1;
+        const int last = model().rowCount() - 1;
         const QRect lastRect = cellRect(0, last);
         const int below = pos.y() - (lastRect.bottom() + 1);
         return below >= 0 && below < kEdgeZone ? last : -1;
@@ -377,7 +386,7 @@ int GridView::rowEdgeAt(QPoint pos) const {
 bool GridView::nearColumnEdge(int col, int x) const {
     const std::int64_t content = x + horizontalOffset();
     const std::int64_t left = columnLeft(col);
-    const std::int64_t right = left + m_model.ColWidths(col);
+    const std::int64_t right = left + model().colWidth(col);
     return content - left < kEdgeZone || right - 1 - content < kEdgeZone;
 }
 
@@ -394,11 +403,11 @@ void GridView::updateCursor(QPoint pos) {
 // ---- Selection --------------------------------------------------------------
 
 int GridView::firstSelectableRow() const {
-    return std::min(fixedRows(), m_model.RowCount() - 1);
+    return std::min(fixedRows(), model().rowCount() - 1);
 }
 
 int GridView::clampRow(int row) const {
-    return std::clamp(row, firstSelectableRow(), m_model.RowCount() - 1);
+    return std::clamp(row, firstSelectableRow(), model().rowCount() - 1);
 }
 
 void GridView::setSelection(int anchor, int current) {
@@ -412,11 +421,11 @@ void GridView::setSelection(int anchor, int current) {
 }
 
 void GridView::ensureRowVisible(int row) {
-    if (row < fixedRows() || row >= m_model.RowCount()) {
+    if (row < fixedRows() || row >= model().rowCount()) {
         return;
     }
     const std::int64_t top = bodyTop(row);
-    const std::int64_t bottom = top + m_model.rowHeight(row);
+    const std::int64_t bottom = top + model().rowHeight(row);
     const std::int64_t page = std::max<std::int64_t>(0, viewport()->height() - fixedHeight());
     const std::int64_t offset = verticalOffset();
     if (top < offset || bottom - page > top) {
@@ -428,7 +437,7 @@ void GridView::ensureRowVisible(int row) {
 
 int GridView::rowPageAway(int row, int direction) const {
     const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - fixedHeight() - 1);
-    const std::int64_t content = m_model.rowTop(m_model.RowCount()) - fixedHeight();
+    const std::int64_t content = model().rowTop(model().rowCount()) - fixedHeight();
     const std::int64_t y = std::clamp<std::int64_t>(bodyTop(row) + direction * page, 0,
                                                     std::max<std::int64_t>(0, content - 1));
     const int target = bodyRowAtContent(y);
@@ -450,7 +459,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         m_drag = Drag::ColumnSize;
         m_dragIndex = col;
         m_dragOrigin = pos.x();
-        m_dragStartSize = m_model.ColWidths(col);
+        m_dragStartSize = model().colWidth(col);
         viewport()->setCursor(Qt::SplitHCursor);
         return;
     }
@@ -458,7 +467,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         m_drag = Drag::RowSize;
         m_dragIndex = row;
         m_dragOrigin = pos.y();
-        m_dragStartSize = m_model.rowHeight(row);
+        m_dragStartSize = model().rowHeight(row);
         viewport()->setCursor(Qt::SplitVCursor);
         return;
     }
@@ -497,7 +506,7 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
             } else {
                 row = rowAt(pos.y());
                 if (row < 0) {
-                    row = m_model.RowCount() - 1;
+                    row = model().rowCount() - 1;
                 }
             }
             setSelection(m_anchor, row);
@@ -521,7 +530,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     updateCursor(pos);
     // A resize or a selection never ends in a sort, and neither does a grid
     // whose heading became an ordinary row or that holds one series at most.
-    if (drag != Drag::Heading || fixedRows() < 1 || m_model.RowCount() <= 2) {
+    if (drag != Drag::Heading || fixedRows() < 1 || model().rowCount() <= 2) {
         return;
     }
     if (rowAt(pos.y()) != 0) {
@@ -531,7 +540,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     if (col < 0 || nearColumnEdge(col, pos.x())) {
         return;
     }
-    if (m_model.sortByHeadingClick(col)) {
+    if (editOwn([col](GridModel& grid) { return grid.sortByHeadingClick(col); })) {
         viewport()->update();
         Q_EMIT sorted(col);
     }
@@ -556,7 +565,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             target = firstSelectableRow();
             break;
         case Qt::Key_End:
-            target = m_model.RowCount() - 1;
+            target = model().rowCount() - 1;
             break;
         case Qt::Key_Left:
             horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -577,16 +586,16 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 // ---- Painting ---------------------------------------------------------------
 
 bool GridView::sortIndicatorShown() const {
-    const std::optional<int> col = m_model.sortColumn();
-    return m_model.RowCount() >= 3 && fixedRows() == 1 && col && *col >= 0 &&
-           *col < m_model.ColCount();
+    const std::optional<int> col = model().sortColumn();
+    return model().rowCount() >= 3 && fixedRows() == 1 && col && *col >= 0 &&
+           *col < model().colCount();
 }
 
 void GridView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const int width = viewport()->width();
     const int height = viewport()->height();
-    const int cols = m_model.ColCount();
+    const int cols = model().colCount();
     const std::int64_t hOffset = horizontalOffset();
     const int firstCol = columnAtContent(hOffset);
     if (firstCol < 0) {
@@ -596,7 +605,7 @@ void GridView::paintEvent(QPaintEvent*) {
     const auto forEachVisibleColumn = [&](auto&& paintCell) {
         std::int64_t x = firstColX;
         for (int c = firstCol; c < cols && x < width; ++c) {
-            const int w = m_model.ColWidths(c);
+            const int w = model().colWidth(c);
             if (w > 0) {
                 paintCell(c, x);
             }
@@ -604,7 +613,7 @@ void GridView::paintEvent(QPaintEvent*) {
         }
     };
 
-    const int rows = m_model.RowCount();
+    const int rows = model().rowCount();
     const int bodyTopY = bodyViewportTop();
     if (bodyTopY < height) {
         painter.setClipRect(0, bodyTopY, width, height - bodyTopY);
@@ -614,7 +623,7 @@ void GridView::paintEvent(QPaintEvent*) {
         int row = bodyRowAtContent(vOffset);
         std::int64_t y = row < 0 ? height : bodyTopY + bodyTop(row) - vOffset;
         for (; row >= 0 && row < rows && y < height; ++row) {
-            const int h = m_model.rowHeight(row);
+            const int h = model().rowHeight(row);
             if (h > 0) {
                 const bool selected = row >= selTop && row <= selBottom;
                 forEachVisibleColumn([&](int col, std::int64_t x) {
@@ -627,10 +636,10 @@ void GridView::paintEvent(QPaintEvent*) {
     }
 
     const bool indicator = sortIndicatorShown();
-    const int sortCol = indicator ? *m_model.sortColumn() : -1;
+    const int sortCol = indicator ? *model().sortColumn() : -1;
     std::int64_t y = 0;
     for (int row = 0; row < fixedRows() && y < height; ++row) {
-        const int h = m_model.rowHeight(row);
+        const int h = model().rowHeight(row);
         if (h > 0) {
             forEachVisibleColumn([&](int col, std::int64_t x) {
                 paintHeadingCell(painter, col, row, x, y, col == sortCol);
@@ -642,12 +651,12 @@ void GridView::paintEvent(QPaintEvent*) {
 
 void GridView::paintBodyCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
                              bool selected) const {
-    const int h = m_model.rowHeight(row);
-    const QRect cell = clampedRect(x, y, m_model.ColWidths(col), h);
+    const int h = model().rowHeight(row);
+    const QRect cell = clampedRect(x, y, model().colWidth(col), h);
     // The right and bottom pixel of every cell carry the grid line.
     const QRect inside = cell.adjusted(0, 0, -1, -1);
     if (selected) {
-        fillVertical(painter, inside, y, y + h - 1, theme::kGridSelection);
+        theme::fillVertical(painter, inside, y, y + h - 1, theme::kGridSelection);
     } else {
         painter.fillRect(inside, palette().color(QPalette::Base));
     }
@@ -661,16 +670,16 @@ void GridView::paintBodyCell(QPainter& painter, int col, int row, std::int64_t x
 
 void GridView::paintHeadingCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
                                 bool sortedColumn) const {
-    const int w = m_model.ColWidths(col);
-    const int h = m_model.rowHeight(row);
+    const int w = model().colWidth(col);
+    const int h = model().rowHeight(row);
     const QRect cell = clampedRect(x, y, w, h);
     if (sortedColumn) {
         const int upper = h / 2;
         painter.fillRect(clampedRect(x, y, w, upper), theme::kSortHeadingUpper);
-        fillVertical(painter, clampedRect(x, y + upper, w, h - upper), y + upper, y + h,
-                     theme::kSortHeadingLower);
+        theme::fillVertical(painter, clampedRect(x, y + upper, w, h - upper), y + upper, y + h,
+                            theme::kSortHeadingLower);
     } else {
-        fillVertical(painter, cell, y, y + h, theme::kGridHeading);
+        theme::fillVertical(painter, cell, y, y + h, theme::kGridHeading);
     }
     // The heading has no line colour of its own; a seam in its own darker blue
     // keeps neighbouring headings apart.
@@ -683,7 +692,7 @@ void GridView::paintHeadingCell(QPainter& painter, int col, int row, std::int64_
     if (sortedColumn && cell.width() > 12) {
         const int cx = cell.right() - 8;
         const int cy = cell.center().y();
-        const bool ascending = m_model.sortDirection() == trekkomat::SortDirection::Ascending;
+        const bool ascending = model().sortDirection() == trekkomat::SortDirection::Ascending;
         const int tip = ascending ? cy - 3 : cy + 3;
         const int base = ascending ? cy + 3 : cy - 3;
         const QPolygon arrow({QPoint(cx - 4, base), QPoint(cx + 4, base), QPoint(cx, tip)});
@@ -697,7 +706,7 @@ void GridView::paintText(QPainter& painter, const QRect& cell, int col, int row)
     HAlign h = HAlign::Left;
     VAlign v = VAlign::Top;
     cellAlignment(row, col, h, v);
-    const QString text = m_model.Cells(col, row);
+    const QString text = model().cell(col, row);
     const QRect area = cell.adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin);
     if (text.isEmpty() || area.isEmpty()) {
         return;

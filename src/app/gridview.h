@@ -1,13 +1,15 @@
 #pragma once
 
-#include "cellalignment.h"
+#include "griddocument.h"
+#include "gridlook.h"
 #include "gridmodel.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QScopedValueRollback>
 
 #include <cstdint>
-#include <functional>
+#include <utility>
 #include <vector>
 
 class QScrollBar;
@@ -24,26 +26,26 @@ class GridView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    using AlignmentHandler =
-        std::function<void(int row, int col, trekkomat::HAlign&, trekkomat::VAlign&)>;
+    // Shows `document`, which must outlive the view, and follows its changes.
+    explicit GridView(GridDocument& document, QWidget* parent = nullptr);
 
-    explicit GridView(QWidget* parent = nullptr);
+    GridDocument& document() const { return m_document; }
+    const trekkomat::GridModel& model() const;
 
-    trekkomat::GridModel& model() { return m_model; }
-    const trekkomat::GridModel& model() const { return m_model; }
-    // Brings scroll ranges, selection and picture in line with the model after
-    // someone else changed it.
-    void modelChanged();
-
-    void setAlignmentHandler(AlignmentHandler handler);
+    void setAlignmentHandler(trekkomat::CellAlignment handler);
     // Left and Top unless the handler says otherwise; the handler sees those
     // starting values, so it may change only one of the two.
     void cellAlignment(int row, int col, trekkomat::HAlign& h, trekkomat::VAlign& v) const;
 
-    void setCellFont(const QFont& font);
+    // The fonts of the series and of the heading row; Tahoma 13 px, the
+    // heading bold, until told otherwise.
+    void setFonts(const trekkomat::LookFont& cell, const trekkomat::LookFont& fixed);
     QFont cellFont() const { return m_cellFont; }
-    void setFixedFont(const QFont& font);
     QFont fixedFont() const { return m_fixedFont; }
+
+    // The grid's look as it leaves the window, with the desktop's colours of
+    // this moment. It asks this view for alignments, so it must not outlive it.
+    trekkomat::GridLook look() const;
 
     int selectionTop() const;
     int selectionBottom() const;
@@ -66,6 +68,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Brings scroll ranges, selection and picture in line with the model.
+    void followModel();
+    // A change the view makes itself, such as a resize drag, brings the view
+    // up to date on its own and more cheaply than followModel() could.
+    template <class Change>
+    decltype(auto) editOwn(Change&& change) {
+        const QScopedValueRollback editing(m_editingOwn, true);
+        return m_document.edit(std::forward<Change>(change));
+    }
+
     // A scroll bar position times `unit` is the offset in pixels; the unit
     // exceeds 1 only for content too large for an int position.
     struct ScrollAxis {
@@ -117,8 +129,11 @@ private:
     void paintText(QPainter& painter, const QRect& cell, int col, int row) const;
     bool sortIndicatorShown() const;
 
-    trekkomat::GridModel m_model;
-    AlignmentHandler m_alignment;
+    GridDocument& m_document;
+    bool m_editingOwn = false;
+    trekkomat::CellAlignment m_alignment;
+    trekkomat::LookFont m_cellLook;
+    trekkomat::LookFont m_fixedLook{.bold = true};
     QFont m_cellFont;
     QFont m_fixedFont;
 

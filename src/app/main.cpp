@@ -1,10 +1,13 @@
 #include "application.h"
+#include "desktopshell.h"
 #include "tfrmmain.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application object, and undone after it is gone.
+    const desktopshell::GuiThreadSession session;
     Application app(argc, argv);
     TfrmMain frmMain;
-    frmMain.show();
+    frmMain.showAsStarted(desktopshell::startupShow());
     app.exec();
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "officepager.h"
 
-#include "glowbutton.h"
 #include "theme.h"
 
 #include <QPainter>
@@ -34,8 +33,8 @@ void OfficePage::setTabVisible(bool visible) {
 
 void OfficePage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFace(painter, rect(), {theme::kPageTop, theme::kPageBottom},
-              {theme::kPageBottom, theme::kPageBottom}, theme::kPageBorder);
+    theme::paintFace(painter, rect(), {theme::kPageTop, theme::kPageBottom},
+                     {theme::kPageBottom, theme::kPageBottom}, theme::kPageBorder);
 }
 
 OfficePager::OfficePager(QWidget* parent) : QWidget(parent) {}

@@ -1,5 +1,7 @@
 #include "savedialog.h"
 
+#include "desktopshell.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -12,10 +14,12 @@ SaveDialog::SaveDialog(QObject* parent) : QObject(parent) {}
 
 bool SaveDialog::Execute(QWidget* owner) {
     QFileDialog dialog(owner);
-    // Qt's own dialog behaves the same on every desktop and platform plugin,
-    // the offscreen one of the tests included.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                      QFileDialog::HideNameFilterDetails);
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite |
+                                   QFileDialog::HideNameFilterDetails;
+    if (!desktopshell::useNativeFileDialog()) {
+        options |= QFileDialog::DontUseNativeDialog;
+    }
+    dialog.setOptions(options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(kNameFilter);

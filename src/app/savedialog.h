@@ -18,7 +18,6 @@ public:
     // is FileName() as a full path. Cancelling keeps the name from before.
     bool Execute(QWidget* owner);
     QString FileName() const { return m_fileName; }
-    void setFileName(const QString& fileName) { m_fileName = fileName; }
 
     static const QString kNameFilter;
     static const QString kDefaultSuffix;

@@ -1,6 +1,5 @@
 #include "statusstrip.h"
 
-#include "glowbutton.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -46,9 +45,10 @@ void StatusStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The strip's body carries the panel look too, so the panel stands out by
     // its border alone, as status bars of this style do.
-    paintFace(painter, rect(), theme::kStatusPanelUpper, kPanelLower, theme::kStatusBorder);
+    theme::paintFace(painter, rect(), theme::kStatusPanelUpper, kPanelLower, theme::kStatusBorder);
     const QRect panel = panelRect();
-    paintFace(painter, panel, theme::kStatusPanelUpper, kPanelLower, theme::kStatusPanelBorder);
+    theme::paintFace(painter, panel, theme::kStatusPanelUpper, kPanelLower,
+                     theme::kStatusPanelBorder);
     painter.setPen(theme::kStatusText);
     painter.drawText(panel, Qt::AlignCenter | Qt::TextSingleLine, panelText());
 }

@@ -1,21 +1,24 @@
 #include "tfrmmain.h"
 
-#include "appfont.h"
 #include "application.h"
+#include "apptitle.h"
 #include "captionbar.h"
 #include "delimitedtext.h"
+#include "desktopshell.h"
 #include "drawseries.h"
+#include "fonts.h"
 #include "gamelist.h"
 #include "gamepresets.h"
 #include "glowbutton.h"
-#include "gridprinter.h"
+#include "griddocument.h"
 #include "gridview.h"
-#include "htmlsave.h"
 #include "languagefile.h"
 #include "messageboxes.h"
 #include "mnemoniclabel.h"
 #include "officepager.h"
+#include "printwithprogress.h"
 #include "savedialog.h"
+#include "savewithprogress.h"
 #include "spinedit.h"
 #include "startcheck.h"
 #include "statusstrip.h"
@@ -24,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -54,16 +56,15 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
-constexpr int kCaptionHeight = 61;
-constexpr int kCollapsedCaptionHeight = 53;
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
     setObjectName(u"frmMain"_s);
-    setWindowTitle(QString::fromLatin1(kProductName));
+    // The taskbar entry reads the program's title, as every message box does;
+    // the window shows no caption of its own.
+    setWindowTitle(applicationTitle(m_programFile));
     setFont(tahomaFont());
     setAutoFillBackground(true);
     resize(715, 596);
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     connect(CaptionOfficePager, &CaptionBar::helpClicked, this,
             guarded(this, &TfrmMain::CaptionOfficePagerHelpClick));
     connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
+    connect(CaptionOfficePager, &CaptionBar::systemMenuRequested, this, &TfrmMain::showSystemMenu);
     CaptionOfficePager->installEventFilter(this);
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
@@ -134,10 +136,9 @@ void TfrmMain::buildDrawPage() {
 
     AdvGroupBox2 = named(new QWidget(page), u"AdvGroupBox2"_s);
     AdvGroupBox2->setGeometry(5, 5, 702, 324);
-    grdGetallenReeks = named(new GridView(AdvGroupBox2), u"grdGetallenReeks"_s);
+    m_gridDocument = new GridDocument(this);
+    grdGetallenReeks = named(new GridView(*m_gridDocument, AdvGroupBox2), u"grdGetallenReeks"_s);
     grdGetallenReeks->setGeometry(5, 6, 692, 313);
-    grdGetallenReeks->setCellFont(tahomaFont());
-    grdGetallenReeks->setFixedFont(tahomaFont(13, true));
     grdGetallenReeks->setAlignmentHandler([this](int row, int col, HAlign& h, VAlign& v) {
         grdGetallenReeksGetAlignment(row, col, h, v);
     });
@@ -176,6 +177,22 @@ void TfrmMain::buildExplanationPage() {
     lblExplanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblExplanation->setFocusPolicy(Qt::NoFocus);
     lblExplanation->setText(QString::fromUtf16(kExplanationTemplate));
+}
+
+void TfrmMain::showAsStarted(StartupShow mode) {
+    switch (mode) {
+        case StartupShow::Maximised:
+            showMaximized();
+            break;
+        case StartupShow::MinimisedWithoutFocus:
+            setAttribute(Qt::WA_ShowWithoutActivating);
+            showMinimized();
+            setAttribute(Qt::WA_ShowWithoutActivating, false);
+            break;
+        case StartupShow::Normal:
+            show();
+            break;
+    }
 }
 
 void TfrmMain::FormCreate() {
@@ -251,7 +268,7 @@ void TfrmMain::CaptionOfficePagerChange() {
 
 void TfrmMain::CaptionOfficePagerHelpClick() {
     // Whether a browser opened is not looked at: there is nothing to report.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+    desktopshell::openWebPage(this, QUrl(QString::fromLatin1(kHomePage)));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -268,8 +285,7 @@ void TfrmMain::layoutChildren() {
     // The caption bar, the page area and what is aligned inside it follow the
     // window (it can be maximised); the status strip and the fields keep their
     // places.
-    const int captionHeight =
-        CaptionOfficePager->isCollapsed() ? kCollapsedCaptionHeight : kCaptionHeight;
+    const int captionHeight = CaptionOfficePager->barHeight();
     CaptionOfficePager->setGeometry(0, 0, width(), captionHeight);
     OfficePager->setGeometry(0, captionHeight, width(), height() - captionHeight);
     const QRect page = OfficePagerLotto->rect();
@@ -278,30 +294,8 @@ void TfrmMain::layoutChildren() {
     lblExplanation->setGeometry(9, 9, page.width() - 18, page.height() - 18);
 }
 
-void TfrmMain::mousePressEvent(QMouseEvent* event) {
-    // The caption bar leaves right presses in its band to the window.
-    const QPoint inBar = CaptionOfficePager->mapFrom(this, event->position().toPoint());
-    if (event->button() == Qt::RightButton &&
-        CaptionOfficePager->captionBandRect().contains(inBar)) {
-        showSystemMenu(event->globalPosition().toPoint());
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
 void TfrmMain::showSystemMenu(QPoint globalPos) {
-    QMenu menu(this);
-    const bool normal = !isMaximized() && !isMinimized();
-    QAction* restore = menu.addAction(u"&Restore"_s, this, &QWidget::showNormal);
-    restore->setEnabled(!normal);
-    menu.addAction(u"Mi&nimize"_s, this, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, this, &QWidget::showMaximized);
-    maximize->setEnabled(!isMaximized());
-    menu.addSeparator();
-    QAction* close = menu.addAction(u"&Close"_s, this, &QWidget::close);
-    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    menu.setDefaultAction(close);
-    menu.exec(globalPos);
+    desktopshell::showSystemMenu(this, globalPos);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -371,32 +365,40 @@ void TfrmMain::showRefusal(const LocalText& refusal) {
 }
 
 void TfrmMain::btnStartClick() {
-    if (const auto refusal = checkStart(readDrawParameters())) {
+    const DrawParameters parameters = readDrawParameters();
+    if (const auto refusal = checkStart(parameters)) {
+        showRefusal(*refusal);
+        return;
+    }
+    // Only a standard game draws. Its own refusals come before the grid is
+    // cleared, so a refused draw keeps what the grid showed.
+    const int game = cmbxLottoGame->currentIndex();
+    const bool draws = game >= 0 && game < kStandardGameEntries;
+    if (const auto refusal = draws ? checkDraw(parameters) : std::nullopt) {
         showRefusal(*refusal);
         return;
     }
     // A draw of millions of numbers takes a moment; say so.
     const QScopeGuard restoreCursor([] { QApplication::restoreOverrideCursor(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    grdGetallenReeks->model().ClearAll();
-    const int game = cmbxLottoGame->currentIndex();
-    if (game >= 0 && game < kStandardGameEntries) {
+    m_gridDocument->edit([](GridModel& grid) { grid.clearAll(); });
+    if (draws) {
         DrawSeries();
-    } else {
-        grdGetallenReeks->modelChanged();
     }
 }
 
 void TfrmMain::DrawSeries() {
-    if (const auto refusal =
-            trekkomat::DrawSeries(grdGetallenReeks->model(), readDrawParameters())) {
+    const DrawParameters parameters = readDrawParameters();
+    const auto refusal = m_gridDocument->edit(
+        [&parameters](GridModel& grid) { return trekkomat::DrawSeries(grid, parameters); });
+    if (refusal) {
         showRefusal(*refusal);
     }
-    grdGetallenReeks->modelChanged();
 }
 
 void TfrmMain::btnPrintClick() {
-    if (const auto error = PrintGrid(this, *grdGetallenReeks)) {
+    if (const auto error =
+            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look())) {
         ShowErrorBox(error->message);
     }
 }
@@ -405,7 +407,8 @@ void TfrmMain::btnSaveClick() {
     if (!SaveDialog1->Execute(this)) {
         return;
     }
-    if (const auto error = SaveGridToHtml(this, *grdGetallenReeks, SaveDialog1->FileName())) {
+    if (const auto error = saveHtmlWithProgress(
+            this, grdGetallenReeks->model(), grdGetallenReeks->look(), SaveDialog1->FileName())) {
         ShowErrorBox(error->message);
     }
 }
@@ -417,7 +420,7 @@ void TfrmMain::cmbxLottoGameChange() {
     }
 }
 
-void TfrmMain::grdGetallenReeksGetAlignment(int /*ARow*/, int /*ACol*/, trekkomat::HAlign& HAlign,
-                                            trekkomat::VAlign& /*VAlign*/) {
-    HAlign = trekkomat::HAlign::Center;
+void TfrmMain::grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& horizontal,
+                                            trekkomat::VAlign& vertical) {
+    centreEveryCell(ARow, ACol, horizontal, vertical);
 }

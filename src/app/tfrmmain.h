@@ -2,6 +2,7 @@
 
 #include "cellalignment.h"
 #include "startcheck.h"
+#include "startupshow.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class CaptionBar;
+class GridDocument;
 class GameList;
 class GlowButton;
 class GridView;
@@ -54,6 +56,9 @@ public:
     CaptionBar* CaptionOfficePager = nullptr;
     SaveDialog* SaveDialog1 = nullptr;
 
+    // Shows the window the first time, as whoever started the program asked.
+    void showAsStarted(trekkomat::StartupShow mode);
+
     // Event handlers.
     void FormCreate();
     void FormClose();
@@ -63,8 +68,8 @@ public:
     void cmbxLottoGameChange();
     void btnPrintClick();
     void btnSaveClick();
-    void grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& HAlign,
-                                      trekkomat::VAlign& VAlign);
+    void grdGetallenReeksGetAlignment(int ARow, int ACol, trekkomat::HAlign& horizontal,
+                                      trekkomat::VAlign& vertical);
 
     // The language lookup: the language file's value for a key, or the default.
     QString GetLanguageText(const QString& Key, const QString& Default) const;
@@ -72,14 +77,12 @@ public:
     void SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const;
     void DrawSeries();
 
-    QString languageName() const { return mLanguage; }
     bool hasLanguageStrings() const { return LanguageStrings != nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,6 +95,8 @@ private:
     void showSystemMenu(QPoint globalPos);
     bool routeWheelToFocus(QWheelEvent* event);
 
+    // The result grid's data; grdGetallenReeks shows it.
+    GridDocument* m_gridDocument = nullptr;
     // The language file's lines; empty until a file is loaded.
     std::unique_ptr<QStringList> LanguageStrings;
     QString mLanguage;

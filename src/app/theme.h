@@ -1,6 +1,13 @@
 #pragma once
 
+#include "gridlook.h"
+
 #include <QColor>
+#include <QRect>
+
+#include <cstdint>
+
+class QPainter;
 
 // The window's light-blue Office look, in one place.
 namespace theme {
@@ -57,7 +64,8 @@ inline const QColor kStatusPanelLower(0x82A9E2);
 inline const QColor kStatusPanelBorder(0x8DB2E3);
 
 // Result grid.
-inline const Gradient kGridHeading{QColor(0xCBE1FC), QColor(0x7DA5E0)};
+inline const Gradient kGridHeading{QColor(QRgb{trekkomat::colours::kHeadingTop}),
+                                   QColor(QRgb{trekkomat::colours::kHeadingBottom})};
 inline const QColor kGridLine(0xC0C0C0);
 inline const Gradient kGridSelection{QColor(0xFFFFFF), QColor(0xA6CAF0)};
 inline const QColor kSortHeadingUpper(0xF2F9FC);
@@ -75,5 +83,17 @@ inline const QColor kHelpGlyphRing(0x17478F);
 inline const QColor kHelpGlyphMark(0xFFFFFF);
 inline const QColor kPagerBackground(0xC4DAFA);  // shows in the 2-px frame around a page
 inline const QColor kStatusText(QRgb{0x000000});
+
+// Fills rect with the two-halves look shared by the window's chrome: each half
+// a vertical gradient, then a 1-px border. A radius above 0 rounds the corners.
+void paintFace(QPainter& painter, const QRect& rect, const Gradient& upper, const Gradient& lower,
+               const QColor& border, qreal radius = 0);
+void paintFace(QPainter& painter, const QRect& rect, const ButtonLook& look, qreal radius = 0);
+
+// Shades `area`, the visible part of a band whose real pixel rows are
+// [top, bottom). The gradient's ends sit on the centres of the band's first
+// and last pixel rows, so those rows show the two colours exactly.
+void fillVertical(QPainter& painter, const QRect& area, std::int64_t top, std::int64_t bottom,
+                  const Gradient& colours);
 
 }  // namespace theme

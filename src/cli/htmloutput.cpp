@@ -1,7 +1,7 @@
 #include "htmloutput.h"
 
-#include "apptitle.h"
 #include "htmlexport.h"
+#include "outputfile.h"
 #include "seriesdrawer.h"
 
 #include <QString>
@@ -11,37 +11,28 @@
 
 namespace trekkomat::cli {
 
-namespace {
-
-int fail(const Error& error) {
-    std::fprintf(stderr, "trekkomat-cli: %s\n",
-                 errorBoxText(error.message).toLocal8Bit().constData());
-    return 1;
-}
-
-}  // namespace
-
 int writeHtml(const Options& options) {
     const DrawParameters& p = options.parameters;
-    SafeFile file(QString::fromLocal8Bit(options.htmlFile));
+    const std::unique_ptr<SafeFile> target = outputFile(options.htmlFile);
+    SafeFile& file = *target;
     if (const auto error = file.open()) {
-        return fail(*error);
+        return fail(error->message);
     }
 
     // The grid a draw would leave, without holding it: the heading row plus
     // one row per draw, and the heading row stops being fixed when it is the
     // only row.
     const int cols = p.numbersPerSeries;
-    const int rows = static_cast<int>(drawRowCount(p));
-    const HtmlGridStyle style = standardHtmlStyle();
-    HtmlTableWriter out(file, style, cols, rows, rows > 1 ? 1 : 0);
+    const std::int64_t rows = drawRowCount(p);
+    const GridLook look = standardGridLook();
+    HtmlTableWriter out(file, look, cols, rows, rows > 1 ? 1 : 0);
     if (out.start()) {
         for (int c = 1; c <= cols; ++c) {
             out.textCell(QString::number(c).prepend(u'B'));
         }
         SeriesDrawer drawer(p.highestNumber, cols, options.drawSeed());
         std::vector<std::int32_t> series(static_cast<std::size_t>(cols));
-        for (int row = 1; row < rows && !out.failed(); ++row) {
+        for (std::int64_t row = 1; row < rows && !out.failed(); ++row) {
             drawer.next(series);
             out.numberCells(series);
         }
@@ -50,11 +41,11 @@ int writeHtml(const Options& options) {
     if (out.failed()) {
         const std::optional<Error> failure = file.failure();
         file.discard();
-        return fail(
-            failure.value_or(Error{QStringLiteral("Cannot write file \"%1\".").arg(file.path())}));
+        return fail(failure ? failure->message
+                            : QStringLiteral("Cannot write file \"%1\".").arg(file.path()));
     }
     if (const auto error = file.commit()) {
-        return fail(*error);
+        return fail(error->message);
     }
     return 0;
 }

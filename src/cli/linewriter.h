@@ -1,6 +1,7 @@
 #pragma once
 
-#include <charconv>
+#include "decimal.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -36,8 +37,8 @@ public:
     }
     void put(std::int64_t number) {
         reserve(kMaxNumberChars);
-        m_used =
-            static_cast<std::size_t>(format(m_buffer.data() + m_used, number) - m_buffer.data());
+        m_used = static_cast<std::size_t>(formatDecimal(m_buffer.data() + m_used, number) -
+                                          m_buffer.data());
     }
     // One line: the numbers separated by single blanks.
     void putLine(std::span<const std::int32_t> numbers) {
@@ -54,7 +55,7 @@ public:
         reserve(numbers.size() * (kMaxNumberChars + 1) + 1);
         char* dest = m_buffer.data() + m_used;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            dest = format(dest, numbers[i]);
+            dest = formatDecimal(dest, numbers[i]);
             *dest++ = ' ';
         }
         if (!numbers.empty()) {
@@ -76,31 +77,13 @@ private:
             flush();
         }
     }
-    static constexpr std::size_t kMaxNumberChars = 20;
-
-    // Most lottery numbers take one table look-up instead of a conversion.
-    static char* format(char* dest, std::int64_t number) {
-        if (number >= 0 && number < 100) {
-            const char* pair = kDigitPairs + 2 * number;
-            if (number >= 10) {
-                *dest++ = pair[0];
-            }
-            *dest++ = pair[1];
-            return dest;
-        }
-        return std::to_chars(dest, dest + kMaxNumberChars, number).ptr;
-    }
+    static constexpr std::size_t kMaxNumberChars = static_cast<std::size_t>(kMaxDecimalChars);
 
     void write(const char* data, std::size_t size) {
         if (size != 0 && !m_failed && std::fwrite(data, 1, size, m_file) != size) {
             m_failed = true;
         }
     }
-
-    static constexpr char kDigitPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
 
     std::FILE* m_file;
     std::vector<char> m_buffer;

@@ -20,6 +20,15 @@ using namespace trekkomat;
 
 namespace {
 
+// The tool speaks for itself on standard error. Qt's own notes (a missing
+// XDG_RUNTIME_DIR, a font it had to stand in for) would read as failures to
+// a script, so only a fatal one is passed on, just before Qt ends the process.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "trekkomat-cli: %s\n", message.toLocal8Bit().constData());
+    }
+}
+
 // The refusal in the user's language: english.lng beside this executable,
 // the same file and the same keys as the window's.
 int refuse(int argc, char* argv[], const LocalText& text) {
@@ -65,6 +74,7 @@ int draw(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    qInstallMessageHandler(keepQtQuiet);
     const cli::ParseOutcome parsed = cli::parseOptions(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "trekkomat-cli: %s\n%s\n", parsed.error.c_str(), cli::kUsageLine);
@@ -79,14 +89,18 @@ int main(int argc, char* argv[]) {
         std::printf("trekkomat-cli %s (%s %s)\n", kFileVersion, kProductName, kProductVersion);
         return 0;
     }
-    if (const auto refusal = checkStart(options.parameters)) {
+    // Lines and HTML hold one series at a time; the printout needs the whole
+    // grid, so it keeps the window's limit.
+    const bool wholeGrid = !options.pdfFile.empty() || options.print;
+    if (const auto refusal =
+            wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
         return refuse(argc, argv, *refusal);
     }
     if (!options.htmlFile.empty()) {
         return cli::writeHtml(options);
     }
     if (!options.pdfFile.empty() || options.print) {
-        return cli::printGrid(argc, argv, options);
+        return cli::writePrintouts(argc, argv, options);
     }
     return draw(options);
 }

@@ -21,14 +21,22 @@ const char kHelpText[] =
     "                the same seed and numbers give the same series\n"
     "  --html FILE   write the grid to FILE as an HTML table instead of printing lines\n"
     "  --pdf FILE    write the printed pages of the grid to FILE as PDF\n"
+    "                (FILE \"-\" is standard output; a device or FIFO is written into,\n"
+    "                an existing file is replaced only once the new one is complete)\n"
     "  --print       print the grid on the default printer\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
     "The first line holds the headings B1, B2, ...; numbers are separated by single\n"
-    "spaces and each series is ascending. Exit codes: 0 drawn, 1 refused (the reason\n"
-    "goes to standard error, in the language of english.lng beside the program),\n"
-    "2 usage error.\n";
+    "spaces and each series is ascending.\n"
+    "\n"
+    "Lines and --html hold one series at a time, so any number of draws up to\n"
+    "2147483647 is written in the same small memory; a series may hold up to\n"
+    "25,000,000 numbers. --pdf and --print lay out the whole grid and, like the\n"
+    "window, take at most 50,000,000 numbers: (draws + 1) x count.\n"
+    "\n"
+    "Exit codes: 0 drawn, 1 refused or failed (the reason goes to standard error,\n"
+    "a refusal in the language of english.lng beside the program), 2 usage error.\n";
 
 namespace {
 

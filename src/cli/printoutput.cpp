@@ -1,71 +1,52 @@
 #include "printoutput.h"
 
+#include "defaultprinter.h"
 #include "drawseries.h"
 #include "gridmodel.h"
-#include "gridpages.h"
+#include "outputfile.h"
+#include "sinkdevice.h"
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPrinter>
-#include <QPrinterInfo>
 
-#include <cstdio>
-
-using namespace trekkomat;
 using namespace Qt::StringLiterals;
 
 namespace trekkomat::cli {
 
 namespace {
 
-void report(const QString& message) {
-    std::fprintf(stderr, "trekkomat-cli: %s\n", message.toLocal8Bit().constData());
-}
-
-int writePdf(const QString& fileName, const GridModel& grid, const GridPrintLook& look) {
-    // Qt's PDF engine only says that it failed; opening the file first gets
-    // the reason.
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            report(u"cannot write '"_s + fileName + u"': "_s + file.errorString());
-            return 1;
-        }
+int writePdf(const std::string& name, const GridModel& grid, const GridLook& look) {
+    const std::unique_ptr<SafeFile> target = outputFile(name);
+    SafeFile& file = *target;
+    if (const auto error = file.open()) {
+        return fail(error->message);
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    preparePrinter(printer);
-    const Result<PrintOutcome> outcome = paintPages(printer, printableArea(printer), grid, look);
+    SinkDevice device(file);
+    const Result<PrintOutcome> outcome = writePdfPrintout(device, PaperSheet{}, grid, look);
+    if (const auto& failure = file.failure()) {
+        return fail(failure->message);
+    }
     if (!outcome.ok()) {
-        QFile::remove(fileName);
-        report(fileName + u": "_s + outcome.error().message);
-        return 1;
+        return fail(file.path() + u": "_s + outcome.error().message);
+    }
+    if (const auto error = file.commit()) {
+        return fail(error->message);
     }
     return 0;
 }
 
-int sendToPrinter(const GridModel& grid, const GridPrintLook& look) {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) {
-        report(noDefaultPrinterMessage());
-        return 1;
-    }
-    const Result<PrintOutcome> outcome = printOnPrinter(printer, grid, look);
+int sendToPrinter(const GridModel& grid, const GridLook& look) {
+    const Result<PrintOutcome> outcome = printOnDefaultPrinter(grid, look);
     if (!outcome.ok()) {
-        report(outcome.error().message);
-        return 1;
+        return fail(outcome.error().message);
     }
     return 0;
 }
 
 }  // namespace
 
-int printGrid(int argc, char* argv[], const Options& options) {
-    // Fonts and printers need a GUI application; without a display there is
-    // nothing to connect to, and none is needed.
+int writePrintouts(int argc, char* argv[], const Options& options) {
+    // Fonts need a GUI application; without a display there is nothing to
+    // connect to, and none is needed.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -73,15 +54,12 @@ int printGrid(int argc, char* argv[], const Options& options) {
     QGuiApplication app(argc, argv);
 
     GridModel grid;
-    const auto refusal = DrawSeries(grid, options.parameters, options.drawSeed());
-    if (refusal) {
-        report(refusal->defaultString());
-        return 1;
+    if (const auto refusal = DrawSeries(grid, options.parameters, options.drawSeed())) {
+        return fail(refusal->defaultString());
     }
-    const GridPrintLook look = defaultPrintLook();
+    const GridLook look = standardGridLook();
     int status = 0;
-    if (!options.pdfFile.empty() &&
-        writePdf(QString::fromLocal8Bit(options.pdfFile), grid, look) != 0) {
+    if (!options.pdfFile.empty() && writePdf(options.pdfFile, grid, look) != 0) {
         status = 1;
     }
     if (options.print && sendToPrinter(grid, look) != 0) {

@@ -6,6 +6,6 @@ namespace trekkomat::cli {
 
 // Renders the printed pages of the drawn grid to a PDF file (--pdf) and/or the
 // default printer (--print); returns the exit code.
-int printGrid(int argc, char* argv[], const Options& options);
+int writePrintouts(int argc, char* argv[], const Options& options);
 
 }  // namespace trekkomat::cli

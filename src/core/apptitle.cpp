@@ -1,13 +1,13 @@
 #include "apptitle.h"
 
+#include "desktop.h"
+
 #include <algorithm>
 
 namespace trekkomat {
 
 QString applicationTitle(const QString& programFilePath) {
-    const qsizetype slash =
-        std::max(programFilePath.lastIndexOf(u'/'), programFilePath.lastIndexOf(u'\\'));
-    QString name = programFilePath.mid(slash + 1);
+    QString name = programFilePath.mid(desktop::programFolderLength(programFilePath));
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) {
         name.truncate(dot);

@@ -8,14 +8,14 @@ namespace trekkomat {
 
 std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters,
                                     std::uint32_t seed) {
-    if (auto refusal = checkStart(parameters)) {
+    if (auto refusal = checkDraw(parameters)) {
         return refusal;
     }
     const int count = parameters.numbersPerSeries;
     grid.setExtent(count, static_cast<int>(drawRowCount(parameters)));
     for (int c = 0; c < count; ++c) {
-        grid.SetCells(c, 0, QString::number(c + 1).prepend(u'B'));
-        grid.SetColWidths(c, kSeriesColumnWidth);
+        grid.setCell(c, 0, QString::number(c + 1).prepend(u'B'));
+        grid.setColWidth(c, kSeriesColumnWidth);
     }
 
     SeriesDrawer drawer(parameters.highestNumber, count, seed);

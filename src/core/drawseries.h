@@ -10,7 +10,7 @@ namespace trekkomat {
 
 // Fills the grid with one sorted series per draw under the headings "B1",
 // "B2", …, every column 70 pixels wide. The generator is seeded once, with
-// `seed`. Parameters that fail Start's check change nothing and are returned
+// `seed`. Parameters that fail checkDraw() change nothing and are returned
 // as the refusal.
 std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters,
                                     std::uint32_t seed);

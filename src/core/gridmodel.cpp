@@ -92,11 +92,11 @@ GridModel::GridModel()
     : m_codes(static_cast<std::size_t>(kDefaultColCount) * kDefaultRowCount, kEmptyCode),
       m_colWidths(kDefaultColCount, kDefaultColWidth) {}
 
-void GridModel::SetColCount(int count) {
+void GridModel::setColCount(int count) {
     setExtent(count, m_rows);
 }
 
-void GridModel::SetRowCount(int count) {
+void GridModel::setRowCount(int count) {
     setExtent(m_cols, count);
 }
 
@@ -148,14 +148,14 @@ void GridModel::setExtent(int cols, int rows) {
     ++m_revision;
 }
 
-QString GridModel::Cells(int col, int row) const {
+QString GridModel::cell(int col, int row) const {
     if (!inside(col, row)) {
         return {};
     }
     return decode(m_codes[index(col, row)]);
 }
 
-void GridModel::SetCells(int col, int row, QStringView text) {
+void GridModel::setCell(int col, int row, QStringView text) {
     if (!inside(col, row)) {
         return;
     }
@@ -206,14 +206,14 @@ bool GridModel::isCellEmpty(int col, int row) const {
     return !inside(col, row) || m_codes[index(col, row)] == kEmptyCode;
 }
 
-int GridModel::ColWidths(int col) const {
+int GridModel::colWidth(int col) const {
     if (col < 0 || col >= m_cols) {
         return kDefaultColWidth;
     }
     return m_colWidths[static_cast<std::size_t>(col)];
 }
 
-void GridModel::SetColWidths(int col, int width) {
+void GridModel::setColWidth(int col, int width) {
     if (col < 0 || col >= m_cols) {
         return;
     }
@@ -255,7 +255,7 @@ std::int64_t GridModel::rowTop(int row) const {
     return top;
 }
 
-void GridModel::ClearAll() {
+void GridModel::clearAll() {
     // Texts beyond the current counts were dropped when the grid shrank, so
     // emptying the codes covers every extent the grid ever had.
     std::fill(m_codes.begin(), m_codes.end(), kEmptyCode);

@@ -36,12 +36,12 @@ public:
 
     GridModel();
 
-    int ColCount() const { return m_cols; }
-    int RowCount() const { return m_rows; }
+    int colCount() const { return m_cols; }
+    int rowCount() const { return m_rows; }
     // A count of 0 or less is taken as 1. Throws std::length_error when the
     // grid would exceed kMaxCells; nothing changes then.
-    void SetColCount(int count);
-    void SetRowCount(int count);
+    void setColCount(int count);
+    void setRowCount(int count);
     // Both counts at once, with the meaning of SetColCount followed by
     // SetRowCount, but without ever holding the product of the new column
     // count and the old row count.
@@ -49,11 +49,11 @@ public:
 
     // One fixed row at creation; drops to count - 1 when the row count falls
     // to it, and never comes back.
-    int FixedRows() const { return m_fixedRows; }
+    int fixedRows() const { return m_fixedRows; }
 
     // Outside the grid a cell reads empty and a write is ignored.
-    QString Cells(int col, int row) const;
-    void SetCells(int col, int row, QStringView text);
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, QStringView text);
     // Fast path for the draw: the texts are the decimal numbers.
     void setRowNumbers(int row, std::span<const std::int32_t> numbers);
     // The cell as a number when its text is a plain decimal number.
@@ -66,8 +66,8 @@ public:
     std::int64_t cellDecimal(int col, int row) const;
     bool isCellEmpty(int col, int row) const;
 
-    int ColWidths(int col) const;
-    void SetColWidths(int col, int width);
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
     // Sum of the heights of rows [0, row): the top edge of a row.
@@ -75,7 +75,7 @@ public:
 
     // Empties every cell, over the largest extent the grid ever had; keeps
     // counts, widths, heights, the fixed row and the sort state.
-    void ClearAll();
+    void clearAll();
     int largestColCount() const { return m_largestCols; }
     int largestRowCount() const { return m_largestRows; }
 

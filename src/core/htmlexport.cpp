@@ -1,17 +1,11 @@
 #include "htmlexport.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "decimal.h"
+#include "safefile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -28,27 +22,7 @@ constexpr std::string_view kTableEnd = "</table>\r\n\r\n";
 
 // Large enough that the sink sees few calls, small enough to stay in cache.
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::size_t kMaxNumberChars = 20;
 constexpr std::int64_t kProgressStep = 64 * 1024;
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Drawn numbers are nearly all below 100: one table look-up instead of a
-// division per digit.
-char* formatNumber(char* dest, std::int64_t number) {
-    if (number >= 0 && number < 100) {
-        const char* pair = kDigitPairs + 2 * number;
-        if (number >= 10) {
-            *dest++ = pair[0];
-        }
-        *dest++ = pair[1];
-        return dest;
-    }
-    return std::to_chars(dest, dest + kMaxNumberChars, number).ptr;
-}
 
 void appendHex(QByteArray& out, std::uint32_t rgb) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -85,24 +59,9 @@ bool onlyBlanks(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
-QString systemMessage(int errorNumber) {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
 }  // namespace
 
-HtmlGridStyle standardHtmlStyle() {
-    HtmlGridStyle style;
-    style.cellColor = 0xFFFFFF;
-    style.fixedColor = 0xF0F0F0;
-    style.textColor = 0x000000;
-    style.cellFont = {u"Tahoma"_s, 10, false, false};
-    style.fixedFont = {u"Tahoma"_s, 10, true, false};
-    style.alignment = [](int, int, HAlign& h, VAlign&) { h = HAlign::Center; };
-    return style;
-}
-
-QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const HtmlFont& font,
+QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const LookFont& font,
                                  HAlign h, VAlign v) {
     QByteArray out;
     out.reserve(160);
@@ -111,7 +70,7 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
     out.append(";color: #");
     appendHex(out, text);
     out.append(";font-size:");
-    out.append(QByteArray::number(font.pointSize));
+    out.append(QByteArray::number(font.pointSize()));
     out.append("pt");
     if (font.italic) {
         out.append(";font-style: italic");
@@ -137,20 +96,15 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
     return out;
 }
 
-bool ByteArraySink::write(const char* data, std::size_t size) {
-    m_bytes.append(data, static_cast<qsizetype>(size));
-    return true;
-}
-
 // --- HtmlTableWriter --------------------------------------------------------
 
-HtmlTableWriter::HtmlTableWriter(ByteSink& sink, const HtmlGridStyle& style, int cols, int rows,
+HtmlTableWriter::HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, std::int64_t rows,
                                  int fixedRows)
     : m_sink(sink),
-      m_style(style),
+      m_look(look),
       m_cols(std::max(cols, 0)),
-      m_rows(std::max(rows, 0)),
-      m_fixedRows(std::clamp(fixedRows, 0, std::max(rows, 0))) {
+      m_rows(std::max<std::int64_t>(rows, 0)),
+      m_fixedRows(static_cast<int>(std::clamp<std::int64_t>(fixedRows, 0, m_rows))) {
     m_classOfKey.fill(-1);
 }
 
@@ -169,8 +123,8 @@ int HtmlTableWriter::classFor(int key) {
     // Distinct keys can still give equal texts, e.g. when the fixed-cell
     // colour and font equal the cells' own: such cells share one class.
     const QByteArray declarations =
-        htmlStyleDeclarations(fixedRow ? m_style.fixedColor : m_style.cellColor, m_style.textColor,
-                              fixedRow ? m_style.fixedFont : m_style.cellFont,
+        htmlStyleDeclarations(fixedRow ? m_look.fixedColor : m_look.cellColor, m_look.textColor,
+                              fixedRow ? m_look.fixedFont : m_look.cellFont,
                               static_cast<HAlign>(key % 9 / 3), static_cast<VAlign>(key % 3));
     const auto found = std::find(m_declarations.begin(), m_declarations.end(), declarations);
     known = static_cast<int>(found - m_declarations.begin());
@@ -182,7 +136,7 @@ int HtmlTableWriter::classFor(int key) {
             Slot& slot = lines->numbers[n];
             slot.fill(0);
             char* dest = std::copy(lines->opening.begin(), lines->opening.end(), slot.data());
-            dest = formatNumber(dest, static_cast<std::int64_t>(n));
+            dest = formatDecimal(dest, static_cast<std::int64_t>(n));
             dest = std::copy(kCellEnd.begin(), kCellEnd.end(), dest);
             slot[kSlotSize - 1] = static_cast<char>(dest - slot.data());
         }
@@ -193,14 +147,12 @@ int HtmlTableWriter::classFor(int key) {
 
 void HtmlTableWriter::planStyles() {
     m_runs.clear();
-    for (int row = 0; row < m_rows; ++row) {
+    for (std::int64_t row = 0; row < m_rows; ++row) {
         const int rowKey = row < m_fixedRows ? 9 : 0;
         for (int col = 0; col < m_cols; ++col) {
-            HAlign h = HAlign::Left;
-            VAlign v = VAlign::Top;
-            if (m_style.alignment) {
-                m_style.alignment(row, col, h, v);
-            }
+            HAlign h;
+            VAlign v;
+            m_look.alignCell(static_cast<int>(row), col, h, v);
             const int key = rowKey + horizontalIndex(h) * 3 + verticalIndex(v);
             int cls = m_classOfKey[static_cast<std::size_t>(key)];
             if (cls < 0) {
@@ -299,7 +251,7 @@ void HtmlTableWriter::numberCells(std::span<const std::int32_t> numbers) {
                 dest += static_cast<unsigned char>(slot[kSlotSize - 1]);
             } else {
                 dest = std::copy(lines.opening.begin(), lines.opening.end(), dest);
-                dest = formatNumber(dest, n);
+                dest = formatDecimal(dest, n);
                 dest = std::copy(kCellEnd.begin(), kCellEnd.end(), dest);
             }
         }
@@ -350,11 +302,11 @@ void HtmlTableWriter::flush() {
 
 // --- Whole grid -------------------------------------------------------------
 
-ExportOutcome exportGridHtml(const GridModel& grid, const HtmlGridStyle& style, ByteSink& sink,
+ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSink& sink,
                              const ExportProgress& progress) {
-    const int cols = grid.ColCount();
-    const int rows = grid.RowCount();
-    HtmlTableWriter out(sink, style, cols, rows, grid.FixedRows());
+    const int cols = grid.colCount();
+    const int rows = grid.rowCount();
+    HtmlTableWriter out(sink, look, cols, rows, grid.fixedRows());
     if (!out.start()) {
         return ExportOutcome::SinkFailed;
     }
@@ -377,7 +329,7 @@ ExportOutcome exportGridHtml(const GridModel& grid, const HtmlGridStyle& style, 
                 out.numberCells(std::span(numbers.data(), count));
             }
             if (col < cols) {
-                out.textCell(grid.isCellEmpty(col, row) ? QString() : grid.Cells(col, row));
+                out.textCell(grid.isCellEmpty(col, row) ? QString() : grid.cell(col, row));
                 ++col;
             }
         }
@@ -394,102 +346,19 @@ ExportOutcome exportGridHtml(const GridModel& grid, const HtmlGridStyle& style, 
     return out.finish() ? ExportOutcome::Written : ExportOutcome::SinkFailed;
 }
 
-QByteArray gridHtml(const GridModel& grid, const HtmlGridStyle& style) {
+QByteArray gridHtml(const GridModel& grid, const GridLook& look) {
     ByteArraySink sink;
-    exportGridHtml(grid, style, sink);
+    exportGridHtml(grid, look, sink);
     return sink.bytes();
 }
 
-// --- SafeFile ---------------------------------------------------------------
-
-SafeFile::SafeFile(const QString& fileName) : m_path(QFileInfo(fileName).absoluteFilePath()) {}
-
-SafeFile::~SafeFile() {
-    discard();
-}
-
-std::optional<Error> SafeFile::open() {
-    const auto cannotCreate = [this](const QString& reason) {
-        return Error{u"Cannot create file \"%1\". %2"_s.arg(m_path, reason)};
-    };
-    discard();
-    m_error.reset();
-
-    // QSaveFile refuses these two in words of its own; the user is owed the
-    // system's.
-    const QFileInfo target(m_path);
-    if (target.isDir()) {
-        return cannotCreate(systemMessage(EISDIR));
-    }
-#ifdef Q_OS_UNIX
-    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0) {
-        return cannotCreate(systemMessage(errno));
-    }
-#endif
-
-    auto file = std::make_unique<QSaveFile>(m_path);
-    // Unbuffered: the writer buffers already, and every write then reports
-    // its own failure instead of a later flush.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return cannotCreate(file->errorString());
-    }
-    m_file = std::move(file);
-    return std::nullopt;
-}
-
-Error SafeFile::writeError(const QString& reason) const {
-    return Error{u"Cannot write file \"%1\". %2"_s.arg(m_path, reason)};
-}
-
-bool SafeFile::write(const char* data, std::size_t size) {
-    if (!m_file || m_error) {
-        return false;
-    }
-    while (size > 0) {
-        // A short count means the rest failed; writing the rest again makes
-        // the system say why.
-        const qint64 written = m_file->write(data, static_cast<qint64>(size));
-        if (written <= 0) {
-            m_error = writeError(m_file->errorString());
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-std::optional<Error> SafeFile::commit() {
-    if (!m_file) {
-        return m_error ? m_error : writeError(systemMessage(EBADF));
-    }
-    if (m_error) {
-        discard();
-        return m_error;
-    }
-    if (!m_file->commit()) {
-        m_error = writeError(m_file->errorString());
-        m_file.reset();
-        return m_error;
-    }
-    m_file.reset();
-    return std::nullopt;
-}
-
-void SafeFile::discard() {
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
-}
-
 Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
-                                const HtmlGridStyle& style, const ExportProgress& progress) {
+                                const GridLook& look, const ExportProgress& progress) {
     SafeFile file(fileName);
     if (auto error = file.open()) {
         return *error;
     }
-    switch (exportGridHtml(grid, style, file, progress)) {
+    switch (exportGridHtml(grid, look, file, progress)) {
         case ExportOutcome::Cancelled:
             file.discard();
             return SaveStatus::Cancelled;
@@ -497,7 +366,7 @@ Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
             const std::optional<Error> failure = file.failure();
             file.discard();
             return failure.value_or(
-                Error{u"Cannot write file \"%1\". %2"_s.arg(file.path(), systemMessage(EIO))});
+                Error{u"Cannot write file \"%1\". %2"_s.arg(file.path(), systemErrorText(EIO))});
         }
         case ExportOutcome::Written:
             break;

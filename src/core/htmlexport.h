@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cellalignment.h"
+#include "bytesink.h"
+#include "gridlook.h"
 #include "gridmodel.h"
 #include "result.h"
 
@@ -18,60 +19,12 @@
 #include <string_view>
 #include <vector>
 
-class QSaveFile;
-
 namespace trekkomat {
-
-// A font as the HTML file names it; the window converts its QFonts, so the
-// engine never needs a GUI type.
-struct HtmlFont {
-    QString family;
-    int pointSize = 10;  // whole points
-    bool bold = false;
-    bool italic = false;
-};
-
-// Everything about the grid's look that goes into the file. Colours are
-// 0xRRGGBB, resolved by the caller at the moment of writing.
-struct HtmlGridStyle {
-    std::uint32_t cellColor = 0xFFFFFF;   // background of every cell outside the fixed row
-    std::uint32_t fixedColor = 0xF0F0F0;  // background of the fixed row
-    std::uint32_t textColor = 0x000000;
-    HtmlFont cellFont;
-    HtmlFont fixedFont;
-    // Asked exactly once per cell, with Left and Top as the starting values.
-    // Without it every cell stays Left and Top.
-    std::function<void(int row, int col, HAlign& h, VAlign& v)> alignment;
-};
-
-// The look on a desktop without system colours, as the command line writes
-// it: white cells, black text, light grey headings, Tahoma 10 pt with bold
-// headings, every cell centred at the top.
-HtmlGridStyle standardHtmlStyle();
 
 // The declarations of one cell style, e.g.
 // "background-color: #FFFFFF;color: #000000;font-size:10pt;...".
-QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const HtmlFont& font,
+QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const LookFont& font,
                                  HAlign h, VAlign v);
-
-// Where the file's bytes go.
-class ByteSink {
-public:
-    virtual ~ByteSink() = default;
-    // Takes all `size` bytes or returns false; nothing is written after a
-    // false.
-    virtual bool write(const char* data, std::size_t size) = 0;
-};
-
-// Collects everything in memory.
-class ByteArraySink final : public ByteSink {
-public:
-    bool write(const char* data, std::size_t size) override;
-    const QByteArray& bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 // Streams one grid as an HTML table. The grid's shape is known up front,
 // because the style element, which lists the styles in order of first use,
@@ -79,8 +32,11 @@ private:
 // so a caller can produce them on the fly without ever holding the grid.
 class HtmlTableWriter {
 public:
-    // `fixedRows` is 0 or 1 and `rows` counts it.
-    HtmlTableWriter(ByteSink& sink, const HtmlGridStyle& style, int cols, int rows, int fixedRows);
+    // `fixedRows` is 0 or 1 and `rows` counts it. A row's index fits an int,
+    // but the count of a streamed grid (every 32-bit draw plus the headings)
+    // may not.
+    HtmlTableWriter(ByteSink& sink, const GridLook& look, int cols, std::int64_t rows,
+                    int fixedRows);
     ~HtmlTableWriter();
     HtmlTableWriter(const HtmlTableWriter&) = delete;
     HtmlTableWriter& operator=(const HtmlTableWriter&) = delete;
@@ -157,9 +113,9 @@ private:
     static constexpr std::string_view kRowEnd = "</tr>\r\n";
 
     ByteSink& m_sink;
-    const HtmlGridStyle& m_style;
+    const GridLook& m_look;
     const int m_cols;
-    const int m_rows;
+    const std::int64_t m_rows;
     const int m_fixedRows;
 
     std::array<int, 18> m_classOfKey{};                // (fixed row, h, v) -> class, -1 unseen
@@ -170,7 +126,7 @@ private:
     std::size_t m_run = 0;
     std::uint32_t m_runLeft = 0;
     const ClassLines* m_current = nullptr;
-    int m_row = 0;
+    std::int64_t m_row = 0;
     int m_col = 0;
     std::int64_t m_cellsWritten = 0;
 
@@ -186,44 +142,14 @@ enum class ExportOutcome { Written, Cancelled, SinkFailed };
 using ExportProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // Writes the whole grid, fixed row first.
-ExportOutcome exportGridHtml(const GridModel& grid, const HtmlGridStyle& style, ByteSink& sink,
+ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSink& sink,
                              const ExportProgress& progress = {});
-QByteArray gridHtml(const GridModel& grid, const HtmlGridStyle& style);
-
-// A file written beside its target and put in its place only once every byte
-// has arrived, so a failed or cancelled save leaves the old file as it was
-// and never a truncated one. Errors name the full path and give the system's
-// own description of the failure.
-class SafeFile final : public ByteSink {
-public:
-    explicit SafeFile(const QString& fileName);
-    ~SafeFile() override;  // without commit() the target stays untouched
-    SafeFile(const SafeFile&) = delete;
-    SafeFile& operator=(const SafeFile&) = delete;
-
-    // "Cannot create file "<path>". <reason>"
-    std::optional<Error> open();
-    bool write(const char* data, std::size_t size) override;
-    // Replaces the target. After a failed write, returns that failure.
-    std::optional<Error> commit();
-    void discard();
-
-    const QString& path() const { return m_path; }
-    // The first failed write, if any.
-    const std::optional<Error>& failure() const { return m_error; }
-
-private:
-    Error writeError(const QString& reason) const;
-
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
-    std::optional<Error> m_error;
-};
+QByteArray gridHtml(const GridModel& grid, const GridLook& look);
 
 enum class SaveStatus { Saved, Cancelled };
 
 // Exports the grid into the named file through a SafeFile.
 Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
-                                const HtmlGridStyle& style, const ExportProgress& progress = {});
+                                const GridLook& look, const ExportProgress& progress = {});
 
 }  // namespace trekkomat

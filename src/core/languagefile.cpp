@@ -1,5 +1,8 @@
 #include "languagefile.h"
 
+#include "desktop.h"
+#include "fileaccess.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -9,36 +12,9 @@
 #include <initializer_list>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
-
 namespace trekkomat {
 
 namespace {
-
-// The C1 range of Windows-1252. The five bytes the code page leaves undefined
-// pass through as the C1 control of the same number, as Windows itself does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-QString decodeCp1252(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar((b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
 
 // Strict RFC 3629 decoding: overlong forms, encoded surrogates, code points
 // above U+10FFFF and sequences cut short all make the whole input invalid.
@@ -170,127 +146,10 @@ QString withoutTrailingPunctuation(QString text) {
     return text;
 }
 
-[[maybe_unused]] QString systemText(int errorCode) {
-    return withoutTrailingPunctuation(qt_error_string(errorCode));
-}
-
-QString notRegularText() {
-    return QStringLiteral("Not a regular file");
-}
-QString tooLargeText() {
-    return QStringLiteral("File is too large");
-}
-
-#ifdef Q_OS_UNIX
-
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { ::close(m_fd); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int m_fd;
-};
-
-// Only regular files are ever opened, and then without blocking: a FIFO,
-// socket or device would otherwise hang the start-up or feed it endlessly.
-// The size is checked before and after opening, and reading is capped, so a
-// file swapped or growing in between cannot blow up memory either.
-Result<QStringList> loadUnix(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return QStringList();
-        return openError(path, systemText(errno));
-    }
-    // Following the link now: a dangling link or a loop exists as an entry
-    // but cannot be opened, which is an error and not an absent file.
-    if (::stat(native.constData(), &st) != 0)
-        return openError(path, systemText(errno));
-    if (S_ISDIR(st.st_mode))
-        return QStringList();
-    if (!S_ISREG(st.st_mode))
-        return openError(path, notRegularText());
-    if (st.st_size > kMaxLanguageFileBytes)
-        return openError(path, tooLargeText());
-
-    int fd = -1;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return openError(path, systemText(errno));
-    const FdCloser closer(fd);
-
-    if (::fstat(fd, &st) != 0)
-        return openError(path, systemText(errno));
-    if (S_ISDIR(st.st_mode))
-        return QStringList();
-    if (!S_ISREG(st.st_mode))
-        return openError(path, notRegularText());
-    if (st.st_size > kMaxLanguageFileBytes)
-        return openError(path, tooLargeText());
-
-    // Files in /proc report size 0 and a file may grow after the check, so
-    // the size only sizes the buffer; the limit is enforced while reading.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    std::array<char, 64 * 1024> chunk;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return openError(path, systemText(errno));
-        }
-        if (got == 0)
-            break;
-        if (bytes.size() + got > kMaxLanguageFileBytes)
-            return openError(path, tooLargeText());
-        bytes.append(chunk.data(), got);
-    }
-    return decodeLanguageFile(bytes);
-}
-
-#else
-
-Result<QStringList> loadPortable(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return QStringList();
-    if (info.isDir())
-        return QStringList();
-    if (info.exists() && !info.isFile())
-        return openError(path, notRegularText());
-    if (info.size() > kMaxLanguageFileBytes)
-        return openError(path, tooLargeText());
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return openError(path, withoutTrailingPunctuation(file.errorString()));
-    const QByteArray bytes = file.read(kMaxLanguageFileBytes + 1);
-    if (bytes.size() > kMaxLanguageFileBytes)
-        return openError(path, tooLargeText());
-    return decodeLanguageFile(bytes);
-}
-
-#endif
-
 }  // namespace
 
 QString languageFilePath(const QString& programFilePath, const QString& languageName) {
-    qsizetype cut =
-        std::max(programFilePath.lastIndexOf(u'/'), programFilePath.lastIndexOf(u'\\')) + 1;
-    // "C:Trekkomat.exe": the drive alone is the folder.
-    if (cut == 0 && programFilePath.size() >= 2 && programFilePath[1] == u':') {
-        const char16_t drive = programFilePath[0].unicode();
-        if ((drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z'))
-            cut = 2;
-    }
+    const qsizetype cut = desktop::programFolderLength(programFilePath);
 
     // Only A-Z: a locale's lowering rules (Turkish dotted I and the like)
     // must not change which file is looked for.
@@ -307,11 +166,13 @@ Result<QStringList> loadLanguageFile(const QString& path) {
     // silently cut the name there and look at a different entry.
     if (path.contains(QChar(u'\0')))
         return QStringList();
-#ifdef Q_OS_UNIX
-    return loadUnix(path);
-#else
-    return loadPortable(path);
-#endif
+    Result<std::optional<QByteArray>> bytes =
+        fileaccess::readRegularFile(path, kMaxLanguageFileBytes);
+    if (!bytes.ok())
+        return openError(path, withoutTrailingPunctuation(bytes.error().message));
+    if (!bytes.value())
+        return QStringList();
+    return decodeLanguageFile(*bytes.value());
 }
 
 QStringList decodeLanguageFile(QByteArrayView bytes) {
@@ -334,7 +195,7 @@ QStringList decodeLanguageFile(QByteArrayView bytes) {
         return splitLines(decodeUtf16(bytes.sliced(2), false));
     if (startsWith({0xFE, 0xFF}))
         return splitLines(decodeUtf16(bytes.sliced(2), true));
-    return splitLines(decodeCp1252(bytes));
+    return splitLines(desktop::decodeAnsi(bytes));
 }
 
 QString GetLanguageText(const QStringList& entries, QStringView key, const QString& defaultText) {
@@ -342,7 +203,7 @@ QString GetLanguageText(const QStringList& entries, QStringView key, const QStri
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
             continue;
-        if (QStringView(entry).first(equals).compare(key, Qt::CaseInsensitive) != 0)
+        if (!desktop::sameKey(QStringView(entry).first(equals), key))
             continue;
         // Counted from the key rather than from the "=": for a name that
         // differs from the key in letter case only, both are the same place.

@@ -54,12 +54,12 @@ PrintPage PrintLayout::page(std::size_t index) const {
 
 int PrintLayout::rowHeight(const GridModel& grid, int row) const {
     int lines = 1;
-    for (int col = 0; col < grid.ColCount(); ++col) {
+    for (int col = 0; col < grid.colCount(); ++col) {
         // Numbers, the bulk of any drawn grid, are one line and need no text.
         if (grid.isCellEmpty(col, row) || grid.cellNumber(col, row)) {
             continue;
         }
-        lines = std::max(lines, lineCount(grid.Cells(col, row)));
+        lines = std::max(lines, lineCount(grid.cell(col, row)));
     }
     const int line = isHeadingRow(row) ? headingLine : cellLine;
     return lines * line * 9 / 8 + 2 * cellPadding;
@@ -83,7 +83,7 @@ PrintLayout layoutPrint(const GridModel& grid, PrintArea area, const MeasureText
     layout.cellPadding = printLine / 8;
     layout.tableTop = headerLine + printLine / 8;
     layout.tableBottom = area.height - (footerLine + printLine / 8);
-    layout.headingRows = std::min(grid.FixedRows(), grid.RowCount());
+    layout.headingRows = std::min(grid.fixedRows(), grid.rowCount());
 
     layout.title.text = u' ' + title;
     const int titleWidth = measure(PrintFont::Header, layout.title.text).width;
@@ -93,8 +93,8 @@ PrintLayout layoutPrint(const GridModel& grid, PrintArea area, const MeasureText
     layout.date.box =
         QRect(area.width - PrintLayout::kDateRightGap - dateWidth, 0, dateWidth, headerLine);
 
-    const int cols = grid.ColCount();
-    const int rows = grid.RowCount();
+    const int cols = grid.colCount();
+    const int rows = grid.rowCount();
     std::vector<int> widest(static_cast<std::size_t>(cols), 0);
     CellWidths widths(measure);
     for (int row = 0; row < rows; ++row) {
@@ -104,7 +104,7 @@ PrintLayout layoutPrint(const GridModel& grid, PrintArea area, const MeasureText
                 continue;
             }
             int& w = widest[static_cast<std::size_t>(col)];
-            w = std::max(w, widths.width(font, grid.Cells(col, row)));
+            w = std::max(w, widths.width(font, grid.cell(col, row)));
         }
     }
     layout.columnWidths.reserve(widest.size());

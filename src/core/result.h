@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -24,9 +25,19 @@ public:
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { return *m_value; }
-    const T& value() const& { return *m_value; }
-    T&& value() && { return std::move(*m_value); }
+    // Only for a result that holds a value.
+    T& value() & {
+        Q_ASSERT(ok());
+        return *m_value;
+    }
+    const T& value() const& {
+        Q_ASSERT(ok());
+        return *m_value;
+    }
+    T&& value() && {
+        Q_ASSERT(ok());
+        return std::move(*m_value);
+    }
     const Error& error() const { return m_error; }
 
 private:

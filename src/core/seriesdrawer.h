@@ -21,9 +21,6 @@ public:
     // Draws the next series into `out` (numbersPerSeries elements), ascending.
     void next(std::span<std::int32_t> out);
 
-    std::uint32_t numbersPerSeries() const { return m_count; }
-    const Generator& generator() const { return m_generator; }
-
 private:
     void nextSmall(std::span<std::int32_t> out);
     void nextLarge(std::span<std::int32_t> out);

@@ -12,7 +12,14 @@ std::optional<LocalText> checkStart(const DrawParameters& parameters) {
     if (parameters.numbersPerSeries > parameters.highestNumber) {
         return texts::kExceedLimitNumberCount;
     }
-    // Without this, a count of 0 or less would pass the comparison above and
+    return std::nullopt;
+}
+
+std::optional<LocalText> checkDraw(const DrawParameters& parameters) {
+    if (auto refusal = checkStart(parameters)) {
+        return refusal;
+    }
+    // Without this, a count of 0 or less would pass Start's comparison and
     // leave every series empty.
     if (parameters.numbersPerSeries < 1) {
         return texts::kNumberCountTooSmall;
@@ -21,6 +28,12 @@ std::optional<LocalText> checkStart(const DrawParameters& parameters) {
         return texts::kTooManyNumbers;
     }
     return std::nullopt;
+}
+
+std::optional<LocalText> checkStreamedDraw(const DrawParameters& parameters) {
+    DrawParameters oneSeries = parameters;
+    oneSeries.draws = std::min(parameters.draws, 1);
+    return checkDraw(oneSeries);
 }
 
 }  // namespace trekkomat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridmodel.h"
 #include "textcatalogue.h"
 
 #include <cstdint>
@@ -15,13 +16,23 @@ struct DrawParameters {
 };
 
 // The largest grid a draw may produce, heading row included.
-inline constexpr std::int64_t kMaxDrawCells = 50'000'000;
+inline constexpr std::int64_t kMaxDrawCells = GridModel::kMaxCells;
 
 // Rows of the grid a draw produces: the headings plus one per draw, at least one.
 std::int64_t drawRowCount(const DrawParameters& parameters);
 
-// Start's check, shared by the window and the command line. Returns the text
-// to show when the draw must not run.
+// Each check returns the text to show when the draw must not run.
+
+// Start's own check: more numbers per series than the highest number.
 std::optional<LocalText> checkStart(const DrawParameters& parameters);
+
+// Everything a draw into the grid must pass: Start's check, at least one
+// number per series, and a grid of at most kMaxDrawCells.
+std::optional<LocalText> checkDraw(const DrawParameters& parameters);
+
+// The same for output that holds one series at a time (the command line's
+// lines and HTML): any number of draws, but the heading row and one series
+// must fit the grid's limit.
+std::optional<LocalText> checkStreamedDraw(const DrawParameters& parameters);
 
 }  // namespace trekkomat

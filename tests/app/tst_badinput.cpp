@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMaxCells = 50'000'000;
 constexpr long kPeakRssLimitKb = 1024L * 1024L;
 constexpr qint64 kCaseTimeLimitMs = 20'000;
 
@@ -66,10 +65,10 @@ struct GridSnapshot {
 };
 
 GridSnapshot snapshot(const GridModel& grid) {
-    GridSnapshot s{grid.ColCount(), grid.RowCount(), {}};
+    GridSnapshot s{grid.colCount(), grid.rowCount(), {}};
     for (int r = 0; r < s.rows; ++r) {
         for (int c = 0; c < s.cols; ++c) {
-            s.cells << grid.Cells(c, r);
+            s.cells << grid.cell(c, r);
         }
     }
     return s;
@@ -85,7 +84,7 @@ QString expectedMessage(std::int32_t count, std::int32_t highest, std::int32_t d
         return texts::kNumberCountTooSmall.defaultString();
     }
     const std::int64_t rows = std::max<std::int64_t>(1, std::int64_t{draws} + 1);
-    if (rows * count > kMaxCells) {
+    if (rows * count > trekkomat::kMaxDrawCells) {
         return texts::kTooManyNumbers.defaultString();
     }
     return QString();
@@ -133,7 +132,7 @@ void TestBadInput::init() {
     const QStringList boxes =
         closeMessageBoxes([&] { QTest::mouseClick(m_window->btnStart, Qt::LeftButton); });
     QVERIFY(boxes.isEmpty());
-    QCOMPARE(m_window->grdGetallenReeks->model().RowCount(), 4);
+    QCOMPARE(m_window->grdGetallenReeks->model().rowCount(), 4);
 }
 
 void TestBadInput::cleanupTestCase() {
@@ -178,17 +177,17 @@ void TestBadInput::startAndCheck(std::int32_t count, std::int32_t highest, std::
         return;
     }
     QCOMPARE(boxes, QStringList{});
-    QCOMPARE(grid.ColCount(), count);
-    QCOMPARE(grid.RowCount(), static_cast<int>(std::max<std::int64_t>(1, std::int64_t{draws} + 1)));
+    QCOMPARE(grid.colCount(), count);
+    QCOMPARE(grid.rowCount(), static_cast<int>(std::max<std::int64_t>(1, std::int64_t{draws} + 1)));
     for (int c = 0; c < count; ++c) {
-        QCOMPARE(grid.Cells(c, 0), u"B%1"_s.arg(c + 1));
+        QCOMPARE(grid.cell(c, 0), u"B%1"_s.arg(c + 1));
     }
-    for (int r = 1; r < grid.RowCount(); ++r) {
+    for (int r = 1; r < grid.rowCount(); ++r) {
         std::int64_t previous = 0;
         for (int c = 0; c < count; ++c) {
             const std::optional<std::int64_t> number = grid.cellNumber(c, r);
             QVERIFY2(number && *number > previous && *number <= highest,
-                     qPrintable(u"row %1: %2"_s.arg(r).arg(grid.Cells(c, r))));
+                     qPrintable(u"row %1: %2"_s.arg(r).arg(grid.cell(c, r))));
             previous = *number;
         }
     }

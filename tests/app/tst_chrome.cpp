@@ -1,5 +1,5 @@
-#include "appfont.h"
 #include "captionbar.h"
+#include "fonts.h"
 #include "glowbutton.h"
 #include "officepager.h"
 #include "statusstrip.h"
@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using trekkomat::tahomaFont;
 
 namespace {
 
@@ -164,8 +166,8 @@ private Q_SLOTS:
     void collapseByClicks_data();
     void collapseByClicks();
     void collapseByCtrlF1();
-    void captionBandMovesWindow_data();
-    void captionBandMovesWindow();
+    void captionBandPresses_data();
+    void captionBandPresses();
 
     void pagerPlacesPages_data();
     void pagerPlacesPages();
@@ -401,7 +403,7 @@ void TestChrome::arrowKeysWrap() {
     QFETCH(int, expected);
 
     const auto bar = makeBar();
-    QCOMPARE(bar->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(bar->focusPolicy(), Qt::TabFocus);
     bar->setActiveTab(start);
     QSignalSpy changed(bar.get(), &CaptionBar::tabChanged);
     QTest::keyClick(bar.get(), key);
@@ -539,33 +541,50 @@ void TestChrome::collapseByCtrlF1() {
     QVERIFY(!bar->isCollapsed());
 }
 
-void TestChrome::captionBandMovesWindow_data() {
+void TestChrome::captionBandPresses_data() {
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("moves");
+    QTest::addColumn<bool>("opensMenu");
 
-    QTest::newRow("band") << QPoint(300, 10) << Qt::LeftButton << true;
-    QTest::newRow("band, middle button") << QPoint(300, 10) << Qt::MiddleButton << true;
-    QTest::newRow("band, right button") << QPoint(300, 10) << Qt::RightButton << false;
-    QTest::newRow("top edge") << QPoint(300, 2) << Qt::LeftButton << false;
-    QTest::newRow("left edge") << QPoint(2, 10) << Qt::LeftButton << false;
-    QTest::newRow("right edge") << QPoint(710, 10) << Qt::LeftButton << false;
-    QTest::newRow("close button") << QPoint(700, 10) << Qt::LeftButton << false;
-    QTest::newRow("tab row") << QPoint(400, 40) << Qt::LeftButton << false;
+    QTest::newRow("band") << QPoint(300, 10) << Qt::LeftButton << true << false;
+    QTest::newRow("band, middle button") << QPoint(300, 10) << Qt::MiddleButton << true << false;
+    QTest::newRow("band, right button") << QPoint(300, 10) << Qt::RightButton << false << true;
+    QTest::newRow("top edge") << QPoint(300, 2) << Qt::LeftButton << false << false;
+    QTest::newRow("top edge, right button") << QPoint(300, 1) << Qt::RightButton << false << false;
+    QTest::newRow("below the top edge, right button")
+        << QPoint(300, 3) << Qt::RightButton << false << true;
+    QTest::newRow("left edge") << QPoint(2, 10) << Qt::LeftButton << false << false;
+    QTest::newRow("left edge, right button") << QPoint(2, 10) << Qt::RightButton << false << false;
+    QTest::newRow("right edge") << QPoint(710, 10) << Qt::LeftButton << false << false;
+    QTest::newRow("right edge, right button")
+        << QPoint(709, 20) << Qt::RightButton << false << false;
+    QTest::newRow("inside the right edge, right button")
+        << QPoint(708, 20) << Qt::RightButton << false << true;
+    QTest::newRow("close button") << QPoint(700, 10) << Qt::LeftButton << false << false;
+    QTest::newRow("tab row") << QPoint(400, 40) << Qt::LeftButton << false << false;
+    QTest::newRow("tab row, right button") << QPoint(400, 40) << Qt::RightButton << false << false;
 }
 
-void TestChrome::captionBandMovesWindow() {
+// The band moves the window and opens the system menu, outside its dead
+// edges, and never takes the keyboard from the field being typed in.
+void TestChrome::captionBandPresses() {
     QFETCH(QPoint, press);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, moves);
+    QFETCH(bool, opensMenu);
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto* bar = new CaptionBar(&window);
     bar->setGeometry(0, 0, 715, 61);
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(10, 100, 100, 24);
     window.resize(715, 200);
     window.move(100, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    QSignalSpy menu(bar, &CaptionBar::systemMenuRequested);
     const QPoint before = window.pos();
 
     const QPoint travel(40, 25);
@@ -573,6 +592,15 @@ void TestChrome::captionBandMovesWindow() {
     QTest::mouseMove(bar, press + travel);
     QTest::mouseRelease(bar, button, {}, press + travel);
     QCOMPARE(window.pos(), moves ? before + travel : before);
+    QCOMPARE(menu.count(), opensMenu ? 1 : 0);
+    if (opensMenu) {
+        QCOMPARE(menu.constFirst().constFirst().toPoint(), bar->mapToGlobal(press));
+    }
+    QCOMPARE(QApplication::focusWidget(), field);
+    // Typed as the desktop delivers keys: to the window, which hands them on.
+    QTest::keyClick(window.windowHandle(), Qt::Key_4);
+    QTest::keyClick(window.windowHandle(), Qt::Key_2);
+    QCOMPARE(field->text(), u"42"_s);
 }
 
 void TestChrome::pagerPlacesPages_data() {

@@ -24,6 +24,21 @@ namespace {
 
 using Row = std::vector<std::int64_t>;
 
+// A grid view over data of its own, as the window keeps the data of its grid.
+struct DocumentHolder {
+    GridDocument m_ownDocument;
+};
+class OwnGridView : private DocumentHolder, public GridView {
+public:
+    OwnGridView() : GridView(m_ownDocument) {}
+};
+
+// Changes the data the view shows; the view is told by the data itself.
+template <class Change>
+void change(GridView& view, Change&& change) {
+    view.document().edit(std::forward<Change>(change));
+}
+
 // Lets queued layout work (scroll bars appearing, the viewport shrinking) run.
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -33,8 +48,9 @@ void settle() {
 
 // One draw per entry, seeded so every run sees the same series.
 bool drawInto(GridView& view, int draws, int numbers = 6) {
-    const auto refusal = trekkomat::DrawSeries(view.model(), {45, numbers, draws}, 1u);
-    view.modelChanged();
+    const auto refusal = view.document().edit([&](trekkomat::GridModel& grid) {
+        return trekkomat::DrawSeries(grid, {45, numbers, draws}, 1u);
+    });
     settle();
     return !refusal.has_value();
 }
@@ -42,9 +58,9 @@ bool drawInto(GridView& view, int draws, int numbers = 6) {
 std::vector<Row> seriesRows(const GridView& view) {
     const trekkomat::GridModel& grid = view.model();
     std::vector<Row> rows;
-    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
         Row row;
-        for (int c = 0; c < grid.ColCount(); ++c) {
+        for (int c = 0; c < grid.colCount(); ++c) {
             row.push_back(grid.cellNumber(c, r).value_or(-1));
         }
         rows.push_back(row);
@@ -172,7 +188,7 @@ void TestGridView::headingClickSortsRows() {
     QFETCH(int, sortColumn);
     QFETCH(bool, descending);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     // Forty series of six out of 45 tie often in a middle column, so the
     // columns to the right have to break the ties.
@@ -181,7 +197,7 @@ void TestGridView::headingClickSortsRows() {
     QSignalSpy spy(&view, &GridView::sorted);
 
     for (int col : clicks) {
-        QCOMPARE(view.model().Cells(col, 0), u"B"_s + QString::number(col + 1));
+        QCOMPARE(view.model().cell(col, 0), u"B"_s + QString::number(col + 1));
         clickAt(view, view.cellRect(col, 0).center());
     }
 
@@ -198,7 +214,7 @@ void TestGridView::headingClickSortsRows() {
     std::sort(sortedBefore.begin(), sortedBefore.end());
     std::sort(sortedAfter.begin(), sortedAfter.end());
     QVERIFY(sortedBefore == sortedAfter);
-    QCOMPARE(view.model().Cells(2, 0), u"B3"_s);
+    QCOMPARE(view.model().cell(2, 0), u"B3"_s);
 
     QCOMPARE(spy.count(), clicks.size());
     QCOMPARE(spy.last().at(0).toInt(), sortColumn);
@@ -239,7 +255,7 @@ void TestGridView::onlyACleanHeadingClickSorts() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, sorts);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 10));
     const std::vector<Row> before = seriesRows(view);
@@ -264,8 +280,8 @@ void TestGridView::onlyACleanHeadingClickSorts() {
         QVERIFY(seriesRows(view) == before);
     }
     // A click is never a resize, wherever it lands.
-    for (int c = 0; c < view.model().ColCount(); ++c) {
-        QCOMPARE(view.model().ColWidths(c), trekkomat::kSeriesColumnWidth);
+    for (int c = 0; c < view.model().colCount(); ++c) {
+        QCOMPARE(view.model().colWidth(c), trekkomat::kSeriesColumnWidth);
     }
 }
 
@@ -284,7 +300,7 @@ void TestGridView::headingClickNeedsHeadingAndSeries() {
     QFETCH(QList<int>, draws);
     QFETCH(bool, sorts);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     for (int count : draws) {
         QVERIFY(drawInto(view, count));
@@ -324,7 +340,7 @@ void TestGridView::columnEdgeDragResizes() {
     QFETCH(int, dx);
     QFETCH(int, width);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {520, 320}));
     QVERIFY(drawInto(view, 10));
     const std::vector<Row> before = seriesRows(view);
@@ -334,14 +350,14 @@ void TestGridView::columnEdgeDragResizes() {
     const QPoint grab(heading.right() + grabOffset, heading.center().y());
     dragFromTo(view, grab, grab + QPoint(dx, 0));
 
-    QCOMPARE(view.model().ColWidths(col), width);
-    for (int c = 0; c < view.model().ColCount(); ++c) {
+    QCOMPARE(view.model().colWidth(col), width);
+    for (int c = 0; c < view.model().colCount(); ++c) {
         if (c != col) {
-            QCOMPARE(view.model().ColWidths(c), trekkomat::kSeriesColumnWidth);
+            QCOMPARE(view.model().colWidth(c), trekkomat::kSeriesColumnWidth);
         }
     }
     QCOMPARE(view.cellRect(col, 3).width(), width);
-    if (col + 1 < view.model().ColCount()) {
+    if (col + 1 < view.model().colCount()) {
         QCOMPARE(view.cellRect(col + 1, 0).left(), heading.left() + width);
     }
     QCOMPARE(spy.count(), 0);
@@ -350,7 +366,7 @@ void TestGridView::columnEdgeDragResizes() {
 
     // The drag is over: moving on changes nothing.
     QTest::mouseMove(view.viewport(), grab + QPoint(dx + 20, 0));
-    QCOMPARE(view.model().ColWidths(col), width);
+    QCOMPARE(view.model().colWidth(col), width);
 }
 
 void TestGridView::rowEdgeDragResizes_data() {
@@ -369,7 +385,7 @@ void TestGridView::rowEdgeDragResizes() {
     QFETCH(int, dy);
     QFETCH(int, height);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 10));
     view.selectRows(6, 6);
@@ -408,7 +424,7 @@ void TestGridView::cursorMarksSizingZones() {
     QFETCH(QPoint, pos);
     QFETCH(Qt::CursorShape, shape);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 10));
     QCOMPARE(view.cellRect(1, 1), QRect(70, 28, 70, 28));
@@ -444,20 +460,21 @@ void TestGridView::cellRectFollowsModel() {
     QFETCH(int, vScroll);
     QFETCH(bool, headingFixed);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {400, 300}));
     if (!headingFixed) {
         QVERIFY(drawInto(view, 0));
     }
     QVERIFY(drawInto(view, 40));
-    trekkomat::GridModel& grid = view.model();
-    for (int c = 0; c < widths.size(); ++c) {
-        grid.SetColWidths(c, widths[c]);
-    }
-    for (const QPoint& h : heights) {
-        grid.setRowHeight(h.x(), h.y());
-    }
-    view.modelChanged();
+    change(view, [&](trekkomat::GridModel& grid) {
+        for (int c = 0; c < widths.size(); ++c) {
+            grid.setColWidth(c, widths[c]);
+        }
+        for (const QPoint& h : heights) {
+            grid.setRowHeight(h.x(), h.y());
+        }
+    });
+    const trekkomat::GridModel& grid = view.model();
     settle();
     view.horizontalScrollBar()->setValue(hScroll);
     view.verticalScrollBar()->setValue(vScroll);
@@ -488,25 +505,25 @@ void TestGridView::cellRectFollowsModel() {
     };
 
     const int fixed = headingFixed ? 1 : 0;
-    QCOMPARE(grid.FixedRows(), fixed);
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
+    QCOMPARE(grid.fixedRows(), fixed);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
             // The heading stays put vertically and moves along horizontally.
             const int y = r < fixed ? top(r) : top(r) - vScroll;
             QCOMPARE(view.cellRect(c, r), QRect(left(c) - hScroll, y, widths[c], height(r)));
         }
     }
-    QCOMPARE(view.cellRect(grid.ColCount(), 1), QRect());
-    QCOMPARE(view.cellRect(0, grid.RowCount()), QRect());
+    QCOMPARE(view.cellRect(grid.colCount(), 1), QRect());
+    QCOMPARE(view.cellRect(0, grid.rowCount()), QRect());
     QCOMPARE(view.cellRect(-1, 0), QRect());
 
-    QCOMPARE(view.verticalScrollBar()->maximum(), top(grid.RowCount()) - view.viewport()->height());
+    QCOMPARE(view.verticalScrollBar()->maximum(), top(grid.rowCount()) - view.viewport()->height());
     QCOMPARE(view.horizontalScrollBar()->maximum(),
-             std::max(0, left(grid.ColCount()) - view.viewport()->width()));
+             std::max(0, left(grid.colCount()) - view.viewport()->width()));
 
     // Clicks land on the row the rectangles say, up to their first and last
     // pixel, also below resized rows.
-    for (int r = fixed; r < grid.RowCount(); ++r) {
+    for (int r = fixed; r < grid.rowCount(); ++r) {
         const QRect cell = view.cellRect(1, r);
         if (cell.top() < top(fixed) || cell.bottom() >= view.viewport()->height()) {
             continue;
@@ -520,16 +537,19 @@ void TestGridView::cellRectFollowsModel() {
 }
 
 void TestGridView::manyColumnsLineUp() {
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {480, 320}));
-    QVERIFY(trekkomat::DrawSeries(view.model(), {400, 200, 10}, 1u) == std::nullopt);
-    trekkomat::GridModel& grid = view.model();
     QList<int> widths;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        widths.append(20 + (c * 7) % 50);
-        grid.SetColWidths(c, widths.last());
-    }
-    view.modelChanged();
+    const auto refusal = view.document().edit([&](trekkomat::GridModel& grid) {
+        const auto refused = trekkomat::DrawSeries(grid, {400, 200, 10}, 1u);
+        for (int c = 0; c < grid.colCount(); ++c) {
+            widths.append(20 + (c * 7) % 50);
+            grid.setColWidth(c, widths.last());
+        }
+        return refused;
+    });
+    QVERIFY(refusal == std::nullopt);
+    const trekkomat::GridModel& grid = view.model();
     settle();
 
     // Widening a column by dragging moves every column to its right.
@@ -537,13 +557,13 @@ void TestGridView::manyColumnsLineUp() {
     const QPoint grab(third.right(), third.center().y());
     dragFromTo(view, grab, grab + QPoint(33, 0));
     widths[3] += 33;
-    QCOMPARE(grid.ColWidths(3), widths[3]);
+    QCOMPARE(grid.colWidth(3), widths[3]);
 
     const int hScroll = 4321;
     view.horizontalScrollBar()->setValue(hScroll);
     QCOMPARE(view.horizontalScrollBar()->value(), hScroll);
     int left = 0;
-    for (int c = 0; c < grid.ColCount(); ++c) {
+    for (int c = 0; c < grid.colCount(); ++c) {
         QCOMPARE(view.cellRect(c, 0), QRect(left - hScroll, 0, widths[c], 28));
         left += widths[c];
     }
@@ -597,7 +617,7 @@ void TestGridView::paintsGridColours() {
     QFETCH(QString, probe);
     QFETCH(QColor, expected);
 
-    GridView view;
+    OwnGridView view;
     // A window colour other than white shows that cells take it from the
     // palette, and keeps it apart from the selection's white.
     QPalette palette = view.palette();
@@ -626,7 +646,7 @@ void TestGridView::paintsGridColours() {
 }
 
 void TestGridView::textColoursFollowSelection() {
-    GridView view;
+    OwnGridView view;
     QPalette palette = view.palette();
     palette.setColor(QPalette::Text, QColor(0x0000C0));
     view.setPalette(palette);
@@ -640,8 +660,7 @@ void TestGridView::textColoursFollowSelection() {
     QVERIFY(containsColour(image, view.cellRect(2, 1), QColor(Qt::black), 24));
     QVERIFY(!containsColour(image, view.cellRect(2, 1), QColor(0x0000C0), 24));
     // Headings are drawn bold: more ink than the same text in the cell font.
-    view.model().SetCells(0, 3, u"B1"_s);
-    view.modelChanged();
+    change(view, [](trekkomat::GridModel& grid) { grid.setCell(0, 3, u"B1"_s); });
     const QImage again = snapshot(view);
     const auto ink = [&again](const QRect& area) {
         int count = 0;
@@ -684,7 +703,7 @@ void TestGridView::sortIndicator() {
     QFETCH(bool, shown);
     QFETCH(bool, ascending);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {480, 360}));
     QVERIFY(drawInto(view, 10));
     for (int col : clicks) {
@@ -700,14 +719,14 @@ void TestGridView::sortIndicator() {
     const auto at = [&image](int x, int y) { return image.pixelColor(x, y); };
     const int x = sorted.left() + 1;
     if (!shown) {
-        const bool plainRow = view.model().FixedRows() == 0;
-        if (view.model().ColCount() > 2) {
+        const bool plainRow = view.model().fixedRows() == 0;
+        if (view.model().colCount() > 2) {
             const QColor expected =
                 plainRow ? view.palette().color(QPalette::Base) : QColor(0xCBE1FC);
             QVERIFY2(nearColour(at(x, sorted.top()), expected),
                      qPrintable(describe(at(x, sorted.top()), expected)));
         }
-        for (int c = 0; c < view.model().ColCount(); ++c) {
+        for (int c = 0; c < view.model().colCount(); ++c) {
             const QRect cell = view.cellRect(c, 0);
             const QRect corner(cell.right() - 16, cell.top(), 16, cell.height());
             QVERIFY(!inkBox(image, corner, 128).isValid());
@@ -761,15 +780,15 @@ void TestGridView::alignmentComesFromHandler() {
     const auto hAlign = static_cast<HAlign>(h);
     const auto vAlign = static_cast<VAlign>(v);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
-    trekkomat::GridModel& grid = view.model();
-    grid.setExtent(2, 3);
-    grid.SetColWidths(0, 200);
-    grid.setRowHeight(1, 80);
-    grid.SetCells(0, 0, u"Head"_s);
-    grid.SetCells(0, 1, u"Wg"_s);
-    view.modelChanged();
+    change(view, [](trekkomat::GridModel& grid) {
+        grid.setExtent(2, 3);
+        grid.setColWidth(0, 200);
+        grid.setRowHeight(1, 80);
+        grid.setCell(0, 0, u"Head"_s);
+        grid.setCell(0, 1, u"Wg"_s);
+    });
     view.selectRows(2, 2);
 
     bool startsLeftTop = true;
@@ -828,19 +847,19 @@ void TestGridView::alignmentComesFromHandler() {
 }
 
 void TestGridView::textWrapsAndStaysInItsCell() {
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     // Centred text that does not fit would spill over both neighbours.
     view.setAlignmentHandler([](int, int, HAlign& h, VAlign&) { h = HAlign::Center; });
-    trekkomat::GridModel& grid = view.model();
-    grid.setExtent(3, 3);
-    for (int c = 0; c < 3; ++c) {
-        grid.SetColWidths(c, 60);
-    }
-    grid.setRowHeight(2, 90);
-    grid.SetCells(1, 1, u"WWWWWWWWWWWWWWWW"_s);
-    grid.SetCells(2, 2, u"alpha beta gamma"_s);
-    view.modelChanged();
+    change(view, [](trekkomat::GridModel& grid) {
+        grid.setExtent(3, 3);
+        for (int c = 0; c < 3; ++c) {
+            grid.setColWidth(c, 60);
+        }
+        grid.setRowHeight(2, 90);
+        grid.setCell(1, 1, u"WWWWWWWWWWWWWWWW"_s);
+        grid.setCell(2, 2, u"alpha beta gamma"_s);
+    });
 
     const QImage image = snapshot(view);
     const QRect wrapped = inkBox(image, view.cellRect(2, 2));
@@ -909,7 +928,7 @@ void TestGridView::selection() {
     QFETCH(int, top);
     QFETCH(int, bottom);
 
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {480, 320}));
     if (!headingFixed) {
         QVERIFY(drawInto(view, 0));
@@ -955,7 +974,7 @@ void TestGridView::selection() {
 }
 
 void TestGridView::pageKeysMoveByAPage() {
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view, {480, 320}));
     QVERIFY(drawInto(view, 40));
     const int rowsPerPage = (view.viewport()->height() - 28) / 28;
@@ -982,7 +1001,7 @@ void TestGridView::pageKeysMoveByAPage() {
 }
 
 void TestGridView::wheelScrollsTheBody() {
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 40));
     const QPoint pos = view.cellRect(1, 3).center();
@@ -1003,14 +1022,15 @@ void TestGridView::wheelScrollsTheBody() {
 // ---- Large grids ------------------------------------------------------------
 
 void TestGridView::millionRowGridScrollsToItsEnd() {
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 1'000'000));
-    trekkomat::GridModel& grid = view.model();
-    QCOMPARE(grid.RowCount(), 1'000'001);
-    grid.setRowHeight(500'000, 60);
-    grid.setRowHeight(999'990, 12);
-    view.modelChanged();
+    QCOMPARE(view.model().rowCount(), 1'000'001);
+    change(view, [](trekkomat::GridModel& grid) {
+        grid.setRowHeight(500'000, 60);
+        grid.setRowHeight(999'990, 12);
+    });
+    const trekkomat::GridModel& grid = view.model();
     settle();
 
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
@@ -1027,10 +1047,10 @@ void TestGridView::millionRowGridScrollsToItsEnd() {
 
     // The last series is on screen: every one of its cells shows text.
     const QImage image = snapshot(view);
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        QVERIFY(!grid.Cells(c, last).isEmpty());
+    for (int c = 0; c < grid.colCount(); ++c) {
+        QVERIFY(!grid.cell(c, last).isEmpty());
         QVERIFY2(inkBox(image, view.cellRect(c, last), 100).isValid(),
-                 qPrintable(grid.Cells(c, last)));
+                 qPrintable(grid.cell(c, last)));
     }
 
     // And clicks down there hit the rows drawn there.
@@ -1043,15 +1063,15 @@ void TestGridView::millionRowGridScrollsToItsEnd() {
 
 void TestGridView::oversizedContentStaysAddressable() {
     // Rows and columns together far larger than an int can count in pixels.
-    GridView view;
+    OwnGridView view;
     QVERIFY(showView(view));
     QVERIFY(drawInto(view, 10));
-    trekkomat::GridModel& grid = view.model();
-    grid.setRowHeight(3, 1'500'000'000);
-    grid.setRowHeight(4, 1'500'000'000);
-    grid.SetColWidths(1, 1'500'000'000);
-    grid.SetColWidths(2, 1'500'000'000);
-    view.modelChanged();
+    change(view, [](trekkomat::GridModel& grid) {
+        grid.setRowHeight(3, 1'500'000'000);
+        grid.setRowHeight(4, 1'500'000'000);
+        grid.setColWidth(1, 1'500'000'000);
+        grid.setColWidth(2, 1'500'000'000);
+    });
     settle();
 
     QVERIFY(view.cellRect(0, 3).height() > 0);

@@ -1,9 +1,10 @@
-#include "appfont.h"
 #include "drawseries.h"
+#include "griddocument.h"
 #include "gridview.h"
 #include "htmlexport.h"
-#include "htmlsave.h"
 #include "savedialog.h"
+#include "savetargets.h"
+#include "savewithprogress.h"
 #include "tfrmmain.h"
 
 #include <QApplication>
@@ -21,8 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace trekkomat;
@@ -94,21 +93,20 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                               QDir::Hidden);
 }
 
-// The file the window's grid must give with these colours: Tahoma (or what
-// stands in for it) at 10 pt, headings bold, every cell centred at the top.
+// The file the window's grid must give with these colours: Tahoma at 10 pt,
+// whatever face stands in for it on screen, headings bold, every cell centred
+// at the top.
 QByteArray expectedFile(const GridView& grid, std::uint32_t cell, std::uint32_t text,
                         std::uint32_t fixed) {
-    HtmlGridStyle style;
-    style.cellColor = cell;
-    style.textColor = text;
-    style.fixedColor = fixed;
-    style.cellFont = {grid.cellFont().family(), 10, false, false};
-    style.fixedFont = {grid.fixedFont().family(), 10, true, false};
-    style.alignment = [](int, int, HAlign& h, VAlign&) { h = HAlign::Center; };
-    return gridHtml(grid.model(), style);
+    GridLook look = standardGridLook();
+    look.cellColor = cell;
+    look.textColor = text;
+    look.fixedColor = fixed;
+    return gridHtml(grid.model(), look);
 }
 
 void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
@@ -126,43 +124,28 @@ void setColours(QWidget& widget, QRgb base, QRgb text, QRgb button) {
 // A window as the user finds it after start-up, its program file in `dir`.
 std::unique_ptr<TfrmMain> startedWindow(const QTemporaryDir& dir) {
     auto window = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s));
-    DrawSeries(window->grdGetallenReeks->model(), {45, 6, 10}, 4242u);
-    window->grdGetallenReeks->modelChanged();
+    window->grdGetallenReeks->document().edit([](GridModel& grid) {
+        return DrawSeries(grid, {45, 6, 10}, 4242u);
+    });
     setColours(*window, 0xFFFFFF, 0x000000, 0xF0F0F0);
     return window;
 }
 
 // A bare owner with a grid, for the saves that need no dialog.
 struct Owner {
+    GridDocument document;
     QWidget widget;
-    GridView* grid = new GridView(&widget);
+    GridView* grid = new GridView(document, &widget);
 
     explicit Owner(int draws) {
-        grid->setCellFont(tahomaFont());
-        grid->setFixedFont(tahomaFont(13, true));
-        grid->setAlignmentHandler([](int, int, HAlign& h, VAlign&) { h = HAlign::Center; });
-        DrawSeries(grid->model(), {45, 6, draws}, 77u);
-        grid->modelChanged();
+        grid->setAlignmentHandler(centreEveryCell);
+        document.edit([draws](GridModel& g) { return DrawSeries(g, {45, 6, draws}, 77u); });
         setColours(widget, 0xFFFFFF, 0x000000, 0xF0F0F0);
     }
-};
 
-// A tmpfs of 64 KiB, unmounted again when this goes.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& path) : m_path(QFile::encodeName(path)) {
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k") == 0;
+    std::optional<Error> save(const QString& path) {
+        return saveHtmlWithProgress(&widget, grid->model(), grid->look(), path);
     }
-    ~SmallDisk() {
-        if (m_mounted) {
-            ::umount2(m_path.constData(), MNT_DETACH);
-        }
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_path;
-    bool m_mounted = false;
 };
 
 }  // namespace
@@ -177,6 +160,7 @@ private Q_SLOTS:
     void lastNameIsOfferedAgainAndCancelKeepsIt();
     void replacesWithoutAskingAndRepeatsExactly();
     void createFailureShowsTheSystemsWords();
+    void fullDeviceIsReportedAndKept();
     void fullDiskKeepsTheOldFile();
     void coloursAreTakenWhenSaving();
     void longSaveCanBeCancelled();
@@ -301,10 +285,29 @@ void TestHtmlSave::createFailureShowsTheSystemsWords() {
     QCOMPARE(entries(dir.path()), QStringList{u"plain"_s});
 }
 
+// A device is written into, never replaced: the window's Save into a full one
+// shows the system's words in the error box and leaves the device alone.
+void TestHtmlSave::fullDeviceIsReportedAndKept() {
+    if (!testing::runningAsRoot()) {
+        QSKIP("a private copy of a device node needs root");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto window = startedWindow(dir);
+    const QString path = dir.filePath(u"full.html"_s);
+    QVERIFY(testing::makeDeviceCopy(path, 1, 7));
+
+    const Encounter seen = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.boxes,
+             QStringList{u"Cannot write file \"%1\". No space left on device."_s.arg(path)});
+    QVERIFY(testing::isCharacterDevice(path));
+    QCOMPARE(entries(dir.path()), QStringList{u"full.html"_s});
+}
+
 void TestHtmlSave::fullDiskKeepsTheOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const SmallDisk disk(dir.path());
+    const testing::SmallDisk disk(dir.path());
     if (!disk.mounted()) {
         QSKIP("mounting a tmpfs needs root");
     }
@@ -312,7 +315,7 @@ void TestHtmlSave::fullDiskKeepsTheOldFile() {
     QVERIFY(writeFile(path, "old content"));
     Owner owner(20'000);  // about a megabyte of HTML for 64 KiB of room
 
-    const std::optional<Error> error = SaveGridToHtml(&owner.widget, *owner.grid, path);
+    const std::optional<Error> error = owner.save(path);
     QVERIFY(error.has_value());
     QCOMPARE(error->message, u"Cannot write file \"%1\". No space left on device"_s.arg(path));
     QCOMPARE(readFile(path), QByteArray("old content"));
@@ -326,12 +329,12 @@ void TestHtmlSave::coloursAreTakenWhenSaving() {
     const QString path = dir.filePath(u"grid.html"_s);
 
     setColours(owner.widget, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8);
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0xFEFDFC, 0x0A0B0C, 0xD4D0C8));
 
     // A changed desktop scheme shows in the next save.
     setColours(owner.widget, 0x000080, 0xFFFF00, 0x404040);
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0x000080, 0xFFFF00, 0x404040));
 }
 
@@ -349,7 +352,7 @@ void TestHtmlSave::longSaveCanBeCancelled() {
             progress->cancel();
         }
     });
-    QCOMPARE(SaveGridToHtml(&owner.widget, *owner.grid, path), std::nullopt);
+    QCOMPARE(owner.save(path), std::nullopt);
     QVERIFY(offered);
     QCOMPARE(readFile(path), QByteArray("old content"));
     QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});

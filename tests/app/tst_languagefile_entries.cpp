@@ -144,13 +144,13 @@ void TestLanguageFileEntries::startUp() {
     if (reason.isEmpty()) {
         QCOMPARE(boxes, QStringList{});
         QCOMPARE(w->lblLottoGame->text(), u"Lottospel"_s);
-        QCOMPARE(grid.ColCount(), 6);
-        QCOMPARE(grid.RowCount(), 11);
+        QCOMPARE(grid.colCount(), 6);
+        QCOMPARE(grid.rowCount(), 11);
     } else {
         QCOMPARE(boxes, QStringList{u"Cannot open file \"%1\". %2."_s.arg(path, reason)});
         // The window opens as built: nothing applied, nothing drawn.
         QVERIFY(w->lblExplanation->text().startsWith(u"<B>%ExplanationTitle%</B>"_s));
-        QVERIFY(grid.Cells(0, 0).isEmpty());
+        QVERIFY(grid.cell(0, 0).isEmpty());
     }
     // And it stays usable.
     w->show();

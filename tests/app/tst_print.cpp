@@ -1,8 +1,10 @@
-// Printing on a real CUPS spooler: scripts/test-printer.sh sets up a default
-// queue that writes each job as PDF into one file, which pdftotext reads back.
+// Printing on a real CUPS spooler: scripts/test-printer.sh starts a private one
+// whose default queue writes each job as PDF into one file, which pdftotext
+// reads back.
 // Tests that need the spooler fail when CI=true and skip elsewhere when it
 // cannot be reached.
 
+#include "fonts.h"
 #include "gamelist.h"
 #include "glowbutton.h"
 #include "gridpages.h"
@@ -22,6 +24,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include "runprocess.h"
+
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -41,27 +45,6 @@ namespace {
 
 constexpr int kJobTimeoutMs = 60'000;
 constexpr qreal kPointsPerTenth = 72.0 / 254.0;
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString& program, const QStringList& args,
-        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    if (!process.waitForFinished(kJobTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, {}, u"timed out: "_s + program};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 // Sets an environment variable for one scope. CUPS reads LPDEST afresh on
 // every look-up, so the default printer of this process follows it.
@@ -115,10 +98,10 @@ struct GridSnapshot {
 };
 
 GridSnapshot snapshot(const GridModel& grid) {
-    GridSnapshot s{grid.ColCount(), grid.RowCount(), grid.FixedRows(), {}, grid.sortColumn()};
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            s.cells << grid.Cells(c, r);
+    GridSnapshot s{grid.colCount(), grid.rowCount(), grid.fixedRows(), {}, grid.sortColumn()};
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            s.cells << grid.cell(c, r);
         }
     }
     return s;
@@ -139,9 +122,9 @@ QString expectedDate() {
 // The cell texts as the pages should carry them: row by row, left to right.
 QStringList gridTexts(const GridModel& grid, int firstRow) {
     QStringList texts;
-    for (int r = firstRow; r < grid.RowCount(); ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            texts << grid.Cells(c, r);
+    for (int r = firstRow; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            texts << grid.cell(c, r);
         }
     }
     return texts;
@@ -176,7 +159,7 @@ struct Pdf {
 
 std::optional<Pdf> readPdf(const QString& file, const QString& date, QString& problem) {
     Pdf pdf;
-    const Run info = run(u"pdfinfo"_s, {file});
+    const ProcessRun info = runProgram(u"pdfinfo"_s, {file});
     if (info.exitCode != 0) {
         problem = u"pdfinfo failed: "_s + info.err;
         return std::nullopt;
@@ -184,8 +167,8 @@ std::optional<Pdf> readPdf(const QString& file, const QString& date, QString& pr
     pdf.info = info.out;
     for (int page = 1; page <= pdf.pageCount(); ++page) {
         const QString number = QString::number(page);
-        const Run text =
-            run(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, file, u"-"_s});
+        const ProcessRun text = runProgram(
+            u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, file, u"-"_s});
         if (text.exitCode != 0) {
             problem = u"pdftotext failed: "_s + text.err;
             return std::nullopt;
@@ -201,7 +184,8 @@ std::optional<Pdf> readPdf(const QString& file, const QString& date, QString& pr
         pdf.pages << p;
     }
     pdf.bbox =
-        run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s}).out;
+        runProgram(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s})
+            .out;
     return pdf;
 }
 
@@ -226,9 +210,14 @@ QList<WordBox> wordBoxes(const QString& bbox, const QString& word) {
 }
 
 // The job's name as the spooler keeps it: the control file of the job holds
-// its IPP attributes, the value after "job-name" prefixed by its length.
+// its IPP attributes, the value after "job-name" prefixed by its length. Only
+// the private spooler of scripts/test-printer.sh says where it keeps its jobs.
 std::optional<QString> spooledJobName(int job) {
-    QFile control(u"/var/spool/cups/c%1"_s.arg(job, 5, 10, QLatin1Char('0')));
+    const QString spooler = qEnvironmentVariable("TREKKOMAT_TEST_CUPS");
+    if (spooler.isEmpty()) {
+        return std::nullopt;
+    }
+    QFile control(spooler + u"/spool/c%1"_s.arg(job, 5, 10, QLatin1Char('0')));
     if (!control.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
@@ -246,7 +235,7 @@ std::optional<QString> spooledJobName(int job) {
 
 // Where a queue's file: device writes, from lpstat's "device for Q: URI".
 QString deviceFile(const QString& queue) {
-    const Run r = run(u"lpstat"_s, {u"-v"_s, queue});
+    const ProcessRun r = runProgram(u"lpstat"_s, {u"-v"_s, queue});
     const auto m = QRegularExpression(u"device for [^:]+:\\s*(?:file:)?/*(\\S+)"_s).match(r.out);
     if (r.exitCode != 0 || !m.hasMatch() || r.out.contains(u"://"_s)) {
         return QString();
@@ -256,7 +245,7 @@ QString deviceFile(const QString& queue) {
 
 QSet<int> jobIds(const QString& queue) {
     QSet<int> ids;
-    const Run r = run(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s, queue});
+    const ProcessRun r = runProgram(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s, queue});
     const QRegularExpression re(u"^"_s + QRegularExpression::escape(queue) + u"-(\\d+)\\s"_s,
                                 QRegularExpression::MultilineOption);
     for (auto it = re.globalMatch(r.out); it.hasNext();) {
@@ -266,7 +255,7 @@ QSet<int> jobIds(const QString& queue) {
 }
 
 bool jobCompleted(const QString& queue, int job) {
-    const Run r = run(u"lpstat"_s, {u"-W"_s, u"completed"_s, u"-o"_s, queue});
+    const ProcessRun r = runProgram(u"lpstat"_s, {u"-W"_s, u"completed"_s, u"-o"_s, queue});
     return QRegularExpression(u"^"_s + QRegularExpression::escape(queue) + u"-"_s +
                                   QString::number(job) + u"\\s"_s,
                               QRegularExpression::MultilineOption)
@@ -347,18 +336,18 @@ void TestPrint::initTestCase() {
     if (printer.isNull()) {
         m_spoolerProblem =
             u"no default printer: the CUPS spooler cannot be reached "
-            "(run scripts/test-printer.sh as root)"_s;
+            "(start one: eval \"$(scripts/test-printer.sh start)\")"_s;
         return;
     }
     const QString output = deviceFile(printer.printerName());
     if (output.isEmpty()) {
         m_spoolerProblem =
             u"the default printer '%1' does not print into a file "
-            "(run scripts/test-printer.sh as root)"_s.arg(printer.printerName());
+            "(start one: eval \"$(scripts/test-printer.sh start)\")"_s.arg(printer.printerName());
         return;
     }
     for (const QString& tool : {u"pdftotext"_s, u"pdfinfo"_s}) {
-        if (run(tool, {u"-v"_s}).exitCode != 0) {
+        if (runProgram(tool, {u"-v"_s}).exitCode != 0) {
             m_spoolerProblem = tool + u" is missing (package poppler-utils)"_s;
             return;
         }
@@ -371,7 +360,7 @@ void TestPrint::initTestCase() {
     m_queue = printer.printerName();
     m_output = output;
     const QString refusing = m_queue + u"-refusing"_s;
-    if (run(u"lpstat"_s, {u"-v"_s, refusing}).exitCode == 0) {
+    if (runProgram(u"lpstat"_s, {u"-v"_s, refusing}).exitCode == 0) {
         m_refusingQueue = refusing;
     }
 }
@@ -391,7 +380,7 @@ int TestPrint::printAndWait(const std::function<void()>& action) {
     const int job = *added.begin();
     if (!QTest::qWaitFor([&] { return jobCompleted(m_queue, job); }, kJobTimeoutMs)) {
         qWarning("job %d did not complete: %s", job,
-                 qPrintable(run(u"lpstat"_s, {u"-l"_s, u"-o"_s, m_queue}).out));
+                 qPrintable(runProgram(u"lpstat"_s, {u"-l"_s, u"-o"_s, m_queue}).out));
         return 0;
     }
     return job;
@@ -473,13 +462,13 @@ void TestPrint::printButtonPrintsTheGrid() {
 
     TfrmMain w;
     drawStartupGrid(w, draws);
-    GridModel& grid = w.grdGetallenReeks->model();
+    const GridModel& grid = w.grdGetallenReeks->model();
     if (sortColumn >= 0) {
-        QVERIFY(grid.sortByHeadingClick(sortColumn));
-        w.grdGetallenReeks->modelChanged();
+        QVERIFY(w.grdGetallenReeks->document().edit(
+            [sortColumn](GridModel& g) { return g.sortByHeadingClick(sortColumn); }));
     }
     const GridSnapshot before = snapshot(grid);
-    const bool headingFixed = grid.FixedRows() > 0;
+    const bool headingFixed = grid.fixedRows() > 0;
     QCOMPARE(headingFixed, draws > 0);
 
     const int job = printAndWait([&] {
@@ -505,8 +494,8 @@ void TestPrint::printButtonPrintsTheGrid() {
     }
 
     QStringList headings;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        headings << grid.Cells(c, 0);
+    for (int c = 0; c < grid.colCount(); ++c) {
+        headings << grid.cell(c, 0);
     }
     for (qsizetype i = 0; i < pdf->pages.size(); ++i) {
         const PdfPage& page = pdf->pages[i];
@@ -647,7 +636,7 @@ void TestPrint::cellsLookAsOnScreen() {
     sheet.setDotsPerMeterY(10'000);
     sheet.fill(background);
     const QRect printable(63, 127, 1974, 2716);
-    const GridPages pages(view.model(), printLookOf(view), sheet, printable, u"05/03/2025"_s);
+    const GridPages pages(view.model(), view.look(), sheet, printable, u"05/03/2025"_s);
     QCOMPARE(pages.pageCount(), std::size_t{1});
     {
         QPainter painter(&sheet);
@@ -680,8 +669,8 @@ void TestPrint::cellsLookAsOnScreen() {
     }
 
     // Every cell framed by a black line of one pixel here.
-    const int lastRow = view.model().RowCount() - 1;
-    const int lastCol = view.model().ColCount() - 1;
+    const int lastRow = view.model().rowCount() - 1;
+    const int lastCol = view.model().colCount() - 1;
     for (const QPoint& at :
          {QPoint(0, 0), QPoint(lastCol, 0), QPoint(0, lastRow), QPoint(lastCol, lastRow)}) {
         const QRect cell = cellAt(at.x(), at.y());
@@ -727,19 +716,22 @@ void TestPrint::cellsLookAsOnScreen() {
 
 void TestPrint::printFonts() {
     TfrmMain w;
-    const GridPrintLook look = printLookOf(*w.grdGetallenReeks);
-    for (const QFont& font : {look.headerFont, look.cellFont, look.headingFont}) {
+    const GridLook look = w.grdGetallenReeks->look();
+    const QFont header = paperFont(LookFont{});
+    const QFont cell = paperFont(look.cellFont);
+    const QFont heading = paperFont(look.fixedFont);
+    for (const QFont& font : {header, cell, heading}) {
         QCOMPARE(font.pointSize(), 10);
         QCOMPARE(font.family(), w.grdGetallenReeks->cellFont().family());
     }
-    QVERIFY(!look.headerFont.bold());
-    QVERIFY(!look.cellFont.bold());
-    QVERIFY(look.headingFont.bold());
+    QVERIFY(!header.bold());
+    QVERIFY(!cell.bold());
+    QVERIFY(heading.bold());
 
     // The window's alignment answer reaches the printout.
-    HAlign h = HAlign::Left;
+    HAlign h = HAlign::Right;
     VAlign v = VAlign::Bottom;
-    look.alignment(3, 2, h, v);
+    look.alignCell(3, 2, h, v);
     QCOMPARE(h, HAlign::Center);
     QCOMPARE(v, VAlign::Top);
 }
@@ -759,12 +751,12 @@ void TestPrint::cliWritesPdf() {
     QFETCH(QStringList, args);
     QFETCH(bool, severalPages);
 
-    const QString cli = QStringLiteral(TREKKOMAT_CLI);
+    const QString cli = cliPath();
     QVERIFY2(QFileInfo::exists(cli), "build trekkomat-cli first");
-    const Run lines = run(cli, args);
+    const ProcessRun lines = runProgram(cli, args);
     QCOMPARE(lines.exitCode, 0);
     const QString file = m_dir.filePath(u"cli.pdf"_s);
-    const Run written = run(cli, args + QStringList{u"--pdf"_s, file});
+    const ProcessRun written = runProgram(cli, args + QStringList{u"--pdf"_s, file});
     QVERIFY2(written.exitCode == 0, qPrintable(written.err));
 
     QString problem;
@@ -783,13 +775,14 @@ void TestPrint::cliWritesPdf() {
 
 void TestPrint::cliPrints() {
     REQUIRE_SPOOLER();
-    const QString cli = QStringLiteral(TREKKOMAT_CLI);
+    const QString cli = cliPath();
     const QStringList args{u"--seed"_s, u"11"_s, u"--draws"_s, u"60"_s};
-    const Run lines = run(cli, args);
+    const ProcessRun lines = runProgram(cli, args);
     QCOMPARE(lines.exitCode, 0);
 
-    Run printed;
-    const int job = printAndWait([&] { printed = run(cli, args + QStringList{u"--print"_s}); });
+    ProcessRun printed;
+    const int job =
+        printAndWait([&] { printed = runProgram(cli, args + QStringList{u"--print"_s}); });
     QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
     QVERIFY(job > 0);
     const auto pdf = readJob(job);
@@ -807,7 +800,7 @@ void TestPrint::cliFailures_data() {
 
     QTest::newRow("PDF into a missing folder")
         << QStringList{u"--pdf"_s, u"/nonexistent-trekkomat/x.pdf"_s} << QString() << QString()
-        << u"cannot write '/nonexistent-trekkomat/x.pdf'"_s;
+        << u"Cannot create file \"/nonexistent-trekkomat/x.pdf\". No such file or directory."_s;
     QTest::newRow("no default printer")
         << QStringList{u"--print"_s} << u"LPDEST"_s << u"trekkomat-no-such-printer"_s
         << u"There is no default printer currently selected"_s;
@@ -836,7 +829,7 @@ void TestPrint::cliFailures() {
         env.insert(variable, value);
     }
     const QSet<int> jobsBefore = m_queue.isEmpty() ? QSet<int>() : jobIds(m_queue);
-    const Run r = run(QStringLiteral(TREKKOMAT_CLI), args, env);
+    const ProcessRun r = runCli(args, env);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(error), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using trekkomat::StartupShow;
 using trekkomat::testing::closeMessageBoxes;
 
 namespace {
@@ -86,6 +87,9 @@ private Q_SLOTS:
     void helpButtonOpensHomePage();
     void collapsingGrowsThePageArea();
     void systemMenuOnRightPress();
+    void showsAsStarted_data();
+    void showsAsStarted();
+    void titleComesFromTheProgramFile();
     void maximisedWindowWidensTheGrid();
     void closeFreesLanguageListOnce();
     void escapedExceptionShowsErrorBox();
@@ -110,9 +114,9 @@ void TestStartup::withoutLanguageFile() {
     QCOMPARE(w->edspNummers->text(), u"6"_s);
     QCOMPARE(w->edspTrekkingen->text(), u"10"_s);
     const auto& grid = w->grdGetallenReeks->model();
-    QCOMPARE(grid.ColCount(), 6);
-    QCOMPARE(grid.RowCount(), 11);
-    QCOMPARE(grid.Cells(5, 0), u"B6"_s);
+    QCOMPARE(grid.colCount(), 6);
+    QCOMPARE(grid.rowCount(), 11);
+    QCOMPARE(grid.cell(5, 0), u"B6"_s);
     QVERIFY(grid.cellNumber(5, 10).has_value());
     const QString html = w->lblExplanation->text();
     QVERIFY(!html.contains(u'%'));
@@ -144,9 +148,35 @@ void TestStartup::withTranslatingFile() {
     QVERIFY(html.contains(u"<B>bold</B> &amp; Méér"_s));
     QVERIFY(html.endsWith(u"<br><br>Seven with %ExplanationTitle%<br><BR>"_s));
     // Still drawn, the window's own texts and the tabs stay.
-    QCOMPARE(w->grdGetallenReeks->model().RowCount(), 11);
+    QCOMPARE(w->grdGetallenReeks->model().rowCount(), 11);
     QCOMPARE(w->CaptionOfficePager->tabText(0), u"Lotto"_s);
     QCOMPARE(w->windowTitle(), u"Trekkomat"_s);
+}
+
+void TestStartup::showsAsStarted_data() {
+    QTest::addColumn<StartupShow>("mode");
+    QTest::addColumn<Qt::WindowStates>("states");
+    QTest::newRow("normal") << StartupShow::Normal << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("maximised") << StartupShow::Maximised << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("minimised without the focus")
+        << StartupShow::MinimisedWithoutFocus << Qt::WindowStates(Qt::WindowMinimized);
+}
+
+void TestStartup::showsAsStarted() {
+    QFETCH(StartupShow, mode);
+    QFETCH(Qt::WindowStates, states);
+    QTemporaryDir dir;
+    auto w = windowIn(dir);
+    w->showAsStarted(mode);
+    QVERIFY(w->isVisible());
+    QTRY_COMPARE(w->windowState(), states);
+    QVERIFY(!w->testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+void TestStartup::titleComesFromTheProgramFile() {
+    QTemporaryDir dir;
+    TfrmMain w(nullptr, dir.filePath(u"MyDraw.Setup"_s));
+    QCOMPARE(w.windowTitle(), u"Mydraw"_s);
 }
 
 void TestStartup::withShippedEnglishFile() {
@@ -179,15 +209,15 @@ void TestStartup::unreadableLanguageFile() {
     QCOMPARE(w->edspTrekkingen->text(), u"1"_s);
     QCOMPARE(w->cmbxLottoGame->currentIndex(), -1);
     const auto& grid = w->grdGetallenReeks->model();
-    QCOMPARE(grid.ColCount(), 5);
-    QCOMPARE(grid.RowCount(), 10);
-    QVERIFY(grid.Cells(0, 0).isEmpty());
+    QCOMPARE(grid.colCount(), 5);
+    QCOMPARE(grid.rowCount(), 10);
+    QVERIFY(grid.cell(0, 0).isEmpty());
     // Start then clears and draws nothing until a game is picked.
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTest::mouseClick(w->btnStart, Qt::LeftButton);
-    QCOMPARE(grid.RowCount(), 10);
-    QVERIFY(grid.Cells(0, 0).isEmpty());
+    QCOMPARE(grid.rowCount(), 10);
+    QVERIFY(grid.cell(0, 0).isEmpty());
     QVERIFY(w->hasLanguageStrings());
 }
 
@@ -216,7 +246,7 @@ void TestStartup::tabsKeepPageInStep() {
     // The draw page comes back unchanged.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     inStep(0);
-    QCOMPARE(w->grdGetallenReeks->model().RowCount(), 11);
+    QCOMPARE(w->grdGetallenReeks->model().rowCount(), 11);
 }
 
 void TestStartup::wheelOverCaptionBar() {

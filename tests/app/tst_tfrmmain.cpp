@@ -21,8 +21,8 @@ namespace {
 
 QStringList gridRow(TfrmMain& w, int row) {
     QStringList texts;
-    for (int c = 0; c < w.grdGetallenReeks->model().ColCount(); ++c) {
-        texts << w.grdGetallenReeks->model().Cells(c, row);
+    for (int c = 0; c < w.grdGetallenReeks->model().colCount(); ++c) {
+        texts << w.grdGetallenReeks->model().cell(c, row);
     }
     return texts;
 }
@@ -166,6 +166,16 @@ void TestTfrmMain::startOutcomes_data() {
     QTest::newRow("no game: cleared only") << -1 << u"6"_s << u"45"_s << u"10"_s << QString() << 11;
     QTest::newRow("extra entry: cleared only")
         << 7 << u"6"_s << u"45"_s << u"10"_s << QString() << 11;
+    // Only a draw refuses these; without a standard game Start draws nothing.
+    QTest::newRow("no game, empty count: cleared only")
+        << -1 << QString() << u"45"_s << u"10"_s << QString() << 11;
+    QTest::newRow("extra entry, negative count: cleared only")
+        << 7 << u"-3"_s << u"45"_s << u"10"_s << QString() << 11;
+    QTest::newRow("no game, too many numbers: cleared only")
+        << -1 << u"6"_s << u"45"_s << u"99999999"_s << QString() << 11;
+    QTest::newRow("no game, count above highest")
+        << -1 << u"7"_s << u"6"_s << u"10"_s
+        << u"Aantal getallen kan niet groter zijn dan maximum getal"_s << -1;
 }
 
 void TestTfrmMain::startOutcomes() {
@@ -192,19 +202,19 @@ void TestTfrmMain::startOutcomes() {
     const auto& model = w.grdGetallenReeks->model();
     if (rows < 0) {
         QCOMPARE(gridRow(w, 5), before);
-        QCOMPARE(model.RowCount(), 11);
+        QCOMPARE(model.rowCount(), 11);
         return;
     }
-    QCOMPARE(model.RowCount(), rows);
+    QCOMPARE(model.rowCount(), rows);
     const bool drawn = entry >= 0 && entry <= 6;
     if (drawn) {
-        QCOMPARE(model.ColCount(), count.toInt());
-        QCOMPARE(model.Cells(0, 0), u"B1"_s);
+        QCOMPARE(model.colCount(), count.toInt());
+        QCOMPARE(model.cell(0, 0), u"B1"_s);
         if (rows > 1) {
             QVERIFY(model.cellNumber(0, rows - 1).has_value());
         }
     } else {
-        for (int r = 0; r < model.RowCount(); ++r) {
+        for (int r = 0; r < model.rowCount(); ++r) {
             QVERIFY(gridRow(w, r).join(QString()).isEmpty());
         }
     }

@@ -1,4 +1,6 @@
 #include <QFile>
+#include "runprocess.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,29 +8,6 @@
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args, const QString& program = QStringLiteral(TREKKOMAT_CLI)) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-}  // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -38,7 +17,8 @@ private Q_SLOTS:
     void outcomes();
     void sameSeedSameSeries();
     void refusalInTheLanguageFileBesideTheProgram();
-    void streamsAMillionDraws();
+    void streamsPastTheGridLimit_data();
+    void streamsPastTheGridLimit();
 };
 
 void TestCli::outcomes_data() {
@@ -47,7 +27,7 @@ void TestCli::outcomes_data() {
     QTest::addColumn<QString>("out");  // exact standard output, or a prefix ending in "…"
     QTest::addColumn<QString>("errContains");
 
-    QTest::newRow("worked example")
+    QTest::newRow("seed 0 gives 1 3 11 15 31 40, then 4 8 15 19 21 24")
         << QStringList{u"--count"_s, u"6"_s, u"--highest"_s, u"45"_s,
                        u"--draws"_s, u"2"_s, u"--seed"_s,    u"0"_s}
         << 0 << u"B1 B2 B3 B4 B5 B6\n1 3 11 15 31 40\n4 8 15 19 21 24\n"_s << QString();
@@ -70,9 +50,13 @@ void TestCli::outcomes_data() {
         << u"Aantal getallen kan niet groter zijn dan maximum getal"_s;
     QTest::newRow("count zero") << QStringList{u"--count"_s, u"0"_s} << 1 << QString()
                                 << u"Aantal getallen moet minimaal 1 zijn"_s;
-    QTest::newRow("too many numbers")
-        << QStringList{u"--count"_s, u"6"_s, u"--draws"_s, u"2147483647"_s} << 1 << QString()
-        << u"50.000.000"_s;
+    QTest::newRow("printout past the grid's limit")
+        << QStringList{u"--count"_s, u"6"_s, u"--draws"_s, u"2147483647"_s, u"--pdf"_s, u"-"_s} << 1
+        << QString() << u"50.000.000"_s;
+    QTest::newRow("one series past the grid's limit")
+        << QStringList{u"--count"_s,    u"25000001"_s, u"--highest"_s,
+                       u"2147483647"_s, u"--draws"_s,  u"1"_s}
+        << 1 << QString() << u"50.000.000"_s;
     QTest::newRow("unknown option")
         << QStringList{u"--colour"_s} << 2 << QString() << u"usage: trekkomat-cli"_s;
     QTest::newRow("missing value") << QStringList{u"--count"_s} << 2 << QString() << u"usage"_s;
@@ -96,7 +80,7 @@ void TestCli::outcomes() {
     QFETCH(QStringList, args);
     QFETCH(QString, out);
     QFETCH(QString, errContains);
-    const Run run = runCli(args);
+    const ProcessRun run = runCli(args);
     QTEST(run.exitCode, "exitCode");
     if (out.endsWith(u'…')) {
         QVERIFY2(run.out.startsWith(out.chopped(1)), qPrintable(run.out));
@@ -109,8 +93,8 @@ void TestCli::outcomes() {
 void TestCli::sameSeedSameSeries() {
     const QStringList args{u"--count"_s, u"8"_s,  u"--highest"_s, u"90"_s,
                            u"--draws"_s, u"50"_s, u"--seed"_s,    u"77"_s};
-    const Run a = runCli(args);
-    const Run b = runCli(args);
+    const ProcessRun a = runCli(args);
+    const ProcessRun b = runCli(args);
     QCOMPARE(a.exitCode, 0);
     QCOMPARE(a.out, b.out);
     QCOMPARE(a.out.count(u'\n'), 51);
@@ -124,7 +108,7 @@ void TestCli::refusalInTheLanguageFileBesideTheProgram() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString program = dir.filePath(u"trekkomat-cli"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_CLI), program));
+    QVERIFY(QFile::copy(cliPath(), program));
     QFile lng(dir.filePath(u"english.lng"_s));
     QVERIFY(lng.open(QIODevice::WriteOnly));
     lng.write(
@@ -133,23 +117,33 @@ void TestCli::refusalInTheLanguageFileBesideTheProgram() {
         "NumberCountTooSmall=At least one number, please\r\n");
     lng.close();
 
-    const Run exceed = runCli({u"--count"_s, u"9"_s, u"--highest"_s, u"8"_s}, program);
+    const ProcessRun exceed = runProgram(program, {u"--count"_s, u"9"_s, u"--highest"_s, u"8"_s});
     QCOMPARE(exceed.exitCode, 1);
     QCOMPARE(exceed.err, u"Count may not exceed the highest number\n"_s);
-    const Run small = runCli({u"--count"_s, u"-1"_s}, program);
+    const ProcessRun small = runProgram(program, {u"--count"_s, u"-1"_s});
     QCOMPARE(small.err, u"At least one number, please\n"_s);
     // A key the file lacks keeps its Dutch text.
-    const Run many = runCli({u"--draws"_s, u"99999999"_s}, program);
+    const ProcessRun many =
+        runProgram(program, {u"--count"_s, u"25000001"_s, u"--highest"_s, u"2147483647"_s});
     QVERIFY(many.err.startsWith(u"Te veel getallen"_s));
 }
 
-void TestCli::streamsAMillionDraws() {
+void TestCli::streamsPastTheGridLimit_data() {
+    QTest::addColumn<QStringList>("output");
+    QTest::newRow("lines") << QStringList();
+    QTest::newRow("HTML") << QStringList{u"--html"_s, u"-"_s};
+}
+
+// Lines and HTML hold one series at a time, so sixty million draws (past the
+// window's fifty million cells) go out in the memory one draw takes.
+void TestCli::streamsPastTheGridLimit() {
+    QFETCH(QStringList, output);
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(TREKKOMAT_CLI), {u"--draws"_s, u"1000000"_s});
-    QVERIFY(p.waitForFinished(60000));
+    p.start(cliPath(), QStringList{u"--count"_s, u"1"_s, u"--draws"_s, u"60000000"_s} + output);
+    QVERIFY(p.waitForFinished(300'000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    // A million series held at once would take tens of megabytes.
     rusage usage{};
     QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
     QVERIFY2(usage.ru_maxrss < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss)));

@@ -1,4 +1,5 @@
 #include "apptitle.h"
+#include "platformcase.h"
 
 #include <QTest>
 
@@ -19,7 +20,9 @@ void TestAppTitle::title_data() {
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<QString>("title");
     QTest::newRow("installed program") << u"/usr/bin/Trekkomat"_s << u"Trekkomat"_s;
-    QTest::newRow("dots cut at the first") << u"C:\\Apps\\MyDraw.Setup.exe"_s << u"Mydraw"_s;
+    QTest::newRow("dots cut at the first") << u"/opt/MyDraw.Setup.exe"_s << u"Mydraw"_s;
+    QTest::newRow("windows folders")
+        << u"C:\\Apps\\MyDraw.Setup.exe"_s << onWindowsElse(u"Mydraw"_s, u"C:\\apps\\mydraw"_s);
     QTest::newRow("capitals lowered after the first") << u"/opt/TREKKOMAT"_s << u"Trekkomat"_s;
     QTest::newRow("first letter kept as it is") << u"/opt/trekkomat.bin"_s << u"trekkomat"_s;
     QTest::newRow("no folder") << u"Lotto.exe"_s << u"Lotto"_s;

@@ -16,8 +16,8 @@ constexpr int kMax = std::numeric_limits<int>::max();
 
 QStringList rowTexts(const GridModel& grid, int row) {
     QStringList texts;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        texts << grid.Cells(c, row);
+    for (int c = 0; c < grid.colCount(); ++c) {
+        texts << grid.cell(c, row);
     }
     return texts;
 }
@@ -27,9 +27,9 @@ class TestDrawSeries : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void startCheck_data();
-    void startCheck();
-    void workedExampleInTheGrid();
+    void checks_data();
+    void checks();
+    void seedZeroFillsTheGridWithKnownSeries();
     void layout_data();
     void layout();
     void refusalLeavesGridAlone();
@@ -37,44 +37,60 @@ private Q_SLOTS:
     void largeDraws();
 };
 
-void TestDrawSeries::startCheck_data() {
+void TestDrawSeries::checks_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("highest");
     QTest::addColumn<int>("draws");
-    QTest::addColumn<QString>("refusedWith");  // empty: allowed
+    // Key of the refusal, empty when allowed: Start's own check, a draw into
+    // the grid, and output that holds one series at a time.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("streamed");
+    const QString none;
     const QString exceed = u"ExceedLimitNumberCount"_s;
     const QString tooSmall = u"NumberCountTooSmall"_s;
     const QString tooMany = u"TooManyNumbers"_s;
-    QTest::newRow("start-up") << 6 << 45 << 10 << QString();
-    QTest::newRow("equal passes") << 6 << 6 << 10 << QString();
-    QTest::newRow("one more than highest") << 7 << 6 << 10 << exceed;
-    QTest::newRow("empty highest reads 0") << 1 << 0 << 10 << exceed;
-    QTest::newRow("count 0") << 0 << 45 << 10 << tooSmall;
-    QTest::newRow("count 0 of 0") << 0 << 0 << 10 << tooSmall;
-    QTest::newRow("negative count") << -5 << 45 << 10 << tooSmall;
-    QTest::newRow("most negative count") << kMin << kMin << 1 << tooSmall;
-    QTest::newRow("count above negative highest") << 0 << -5 << 10 << exceed;
-    QTest::newRow("no draws") << 6 << 45 << 0 << QString();
-    QTest::newRow("negative draws") << 6 << 45 << kMin << QString();
-    QTest::newRow("a million of 6") << 6 << 45 << 1'000'000 << QString();
-    QTest::newRow("exactly the limit") << 50 << 100 << 999'999 << QString();
-    QTest::newRow("one row past the limit") << 50 << 100 << 1'000'000 << tooMany;
-    QTest::newRow("2 draws of 10M") << 10'000'000 << 20'000'000 << 2 << QString();
-    QTest::newRow("heading row alone past the limit") << 50'000'001 << kMax << 0 << tooMany;
-    QTest::newRow("largest draws") << 1 << 45 << kMax << tooMany;
-    QTest::newRow("largest everything") << kMax << kMax << kMax << tooMany;
+    QTest::newRow("start-up") << 6 << 45 << 10 << none << none << none;
+    QTest::newRow("equal passes") << 6 << 6 << 10 << none << none << none;
+    QTest::newRow("one more than highest") << 7 << 6 << 10 << exceed << exceed << exceed;
+    QTest::newRow("empty highest reads 0") << 1 << 0 << 10 << exceed << exceed << exceed;
+    QTest::newRow("count 0") << 0 << 45 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("count 0 of 0") << 0 << 0 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("negative count") << -5 << 45 << 10 << none << tooSmall << tooSmall;
+    QTest::newRow("most negative count") << kMin << kMin << 1 << none << tooSmall << tooSmall;
+    QTest::newRow("count above negative highest") << 0 << -5 << 10 << exceed << exceed << exceed;
+    QTest::newRow("no draws") << 6 << 45 << 0 << none << none << none;
+    QTest::newRow("negative draws") << 6 << 45 << kMin << none << none << none;
+    QTest::newRow("a million of 6") << 6 << 45 << 1'000'000 << none << none << none;
+    QTest::newRow("exactly the limit") << 50 << 100 << 999'999 << none << none << none;
+    QTest::newRow("one row past the limit") << 50 << 100 << 1'000'000 << none << tooMany << none;
+    QTest::newRow("2 draws of 10M") << 10'000'000 << 20'000'000 << 2 << none << none << none;
+    QTest::newRow("one series of 25M") << 25'000'000 << kMax << 7 << none << tooMany << none;
+    QTest::newRow("one series past the limit")
+        << 25'000'001 << kMax << 1 << none << tooMany << tooMany;
+    QTest::newRow("heading row alone past the limit")
+        << 50'000'001 << kMax << 0 << none << tooMany << tooMany;
+    QTest::newRow("largest draws") << 1 << 45 << kMax << none << tooMany << none;
+    QTest::newRow("largest everything") << kMax << kMax << kMax << none << tooMany << tooMany;
 }
 
-void TestDrawSeries::startCheck() {
+void TestDrawSeries::checks() {
     QFETCH(int, count);
     QFETCH(int, highest);
     QFETCH(int, draws);
-    QFETCH(QString, refusedWith);
-    const auto refusal = checkStart({highest, count, draws});
-    QCOMPARE(refusal ? refusal->keyString() : QString(), refusedWith);
+    QFETCH(QString, start);
+    QFETCH(QString, grid);
+    QFETCH(QString, streamed);
+    const DrawParameters parameters{highest, count, draws};
+    const auto key = [](const std::optional<LocalText>& refusal) {
+        return refusal ? refusal->keyString() : QString();
+    };
+    QCOMPARE(key(checkStart(parameters)), start);
+    QCOMPARE(key(checkDraw(parameters)), grid);
+    QCOMPARE(key(checkStreamedDraw(parameters)), streamed);
 }
 
-void TestDrawSeries::workedExampleInTheGrid() {
+void TestDrawSeries::seedZeroFillsTheGridWithKnownSeries() {
     GridModel grid;
     QVERIFY(!DrawSeries(grid, {45, 6, 2}, 0u));
     QCOMPARE(rowTexts(grid, 0),
@@ -104,27 +120,27 @@ void TestDrawSeries::layout() {
     QFETCH(int, highest);
     QFETCH(int, draws);
     GridModel grid;
-    grid.SetColWidths(0, 123);  // as if dragged by the user
+    grid.setColWidth(0, 123);  // as if dragged by the user
     QVERIFY(!DrawSeries(grid, {highest, count, draws}, 99u));
-    QCOMPARE(grid.ColCount(), count);
-    QTEST(grid.RowCount(), "rows");
-    QTEST(grid.FixedRows(), "fixedRows");
+    QCOMPARE(grid.colCount(), count);
+    QTEST(grid.rowCount(), "rows");
+    QTEST(grid.fixedRows(), "fixedRows");
     for (int c = 0; c < count; ++c) {
-        QCOMPARE(grid.Cells(c, 0), u"B%1"_s.arg(c + 1));
-        QCOMPARE(grid.ColWidths(c), kSeriesColumnWidth);
+        QCOMPARE(grid.cell(c, 0), u"B%1"_s.arg(c + 1));
+        QCOMPARE(grid.colWidth(c), kSeriesColumnWidth);
     }
-    for (int r = 1; r < grid.RowCount(); ++r) {
+    for (int r = 1; r < grid.rowCount(); ++r) {
         std::int64_t previous = 0;
         for (int c = 0; c < count; ++c) {
             const auto n = grid.cellNumber(c, r);
             QVERIFY(n.has_value());
             QVERIFY(*n > previous && *n <= highest);
-            QCOMPARE(grid.Cells(c, r), QString::number(*n));
+            QCOMPARE(grid.cell(c, r), QString::number(*n));
             previous = *n;
         }
     }
     if (count == highest) {
-        QCOMPARE(grid.Cells(count - 1, 1), QString::number(highest));
+        QCOMPARE(grid.cell(count - 1, 1), QString::number(highest));
     }
 }
 
@@ -135,8 +151,8 @@ void TestDrawSeries::refusalLeavesGridAlone() {
     const auto refusal = DrawSeries(grid, {6, 7, 3}, 6u);
     QVERIFY(refusal);
     QCOMPARE(refusal->keyString(), u"ExceedLimitNumberCount"_s);
-    QCOMPARE(grid.ColCount(), 6);
-    QCOMPARE(grid.RowCount(), 4);
+    QCOMPARE(grid.colCount(), 6);
+    QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(rowTexts(grid, 2), before);
 }
 
@@ -155,8 +171,8 @@ void TestDrawSeries::largeDraws() {
     QFETCH(int, draws);
     GridModel grid;
     QVERIFY(!DrawSeries(grid, {highest, count, draws}, 1u));
-    QCOMPARE(grid.RowCount(), draws + 1);
-    QCOMPARE(grid.Cells(count - 1, 0), u"B%1"_s.arg(count));
+    QCOMPARE(grid.rowCount(), draws + 1);
+    QCOMPARE(grid.cell(count - 1, 0), u"B%1"_s.arg(count));
     const int last = draws;
     const auto first = grid.cellNumber(0, last);
     const auto final = grid.cellNumber(count - 1, last);

@@ -23,11 +23,11 @@ GridModel gridWithRows(const QList<QStringList>& rows) {
     const int cols = rows.isEmpty() ? 1 : static_cast<int>(rows.first().size());
     grid.setExtent(cols, static_cast<int>(rows.size()) + 1);
     for (int c = 0; c < cols; ++c) {
-        grid.SetCells(c, 0, u"B"_s + QString::number(c + 1));
+        grid.setCell(c, 0, u"B"_s + QString::number(c + 1));
     }
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < cols; ++c) {
-            grid.SetCells(c, r + 1, rows[r][c]);
+            grid.setCell(c, r + 1, rows[r][c]);
         }
     }
     return grid;
@@ -35,24 +35,24 @@ GridModel gridWithRows(const QList<QStringList>& rows) {
 
 QStringList rowTexts(const GridModel& grid, int row) {
     QStringList texts;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        texts.append(grid.Cells(c, row));
+    for (int c = 0; c < grid.colCount(); ++c) {
+        texts.append(grid.cell(c, row));
     }
     return texts;
 }
 
 QStringList columnTexts(const GridModel& grid, int col, int firstRow) {
     QStringList texts;
-    for (int r = firstRow; r < grid.RowCount(); ++r) {
-        texts.append(grid.Cells(col, r));
+    for (int r = firstRow; r < grid.rowCount(); ++r) {
+        texts.append(grid.cell(col, r));
     }
     return texts;
 }
 
 bool allEmpty(const GridModel& grid) {
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            if (!grid.isCellEmpty(c, r) || !grid.Cells(c, r).isEmpty()) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            if (!grid.isCellEmpty(c, r) || !grid.cell(c, r).isEmpty()) {
                 return false;
             }
         }
@@ -117,10 +117,10 @@ private Q_SLOTS:
 
 void TestGridModel::startsWithDefaultExtent() {
     const GridModel grid;
-    QCOMPARE(grid.ColCount(), 5);
-    QCOMPARE(grid.RowCount(), 10);
-    QCOMPARE(grid.FixedRows(), 1);
-    QCOMPARE(grid.ColWidths(4), 40);
+    QCOMPARE(grid.colCount(), 5);
+    QCOMPARE(grid.rowCount(), 10);
+    QCOMPARE(grid.fixedRows(), 1);
+    QCOMPARE(grid.colWidth(4), 40);
     QCOMPARE(grid.rowHeight(0), 28);
     QCOMPARE(grid.rowHeight(9), 28);
     QCOMPARE(grid.rowTop(10), 280);
@@ -165,15 +165,15 @@ void TestGridModel::textsRoundTrip() {
     GridModel grid;
     // A neighbour with a different text of the same kind shows whether codes
     // are shared between cells by mistake.
-    grid.SetCells(0, 1, u"B9"_s);
-    grid.SetCells(2, 1, u"other"_s);
-    grid.SetCells(1, 1, text);
-    grid.SetCells(3, 1, text);
+    grid.setCell(0, 1, u"B9"_s);
+    grid.setCell(2, 1, u"other"_s);
+    grid.setCell(1, 1, text);
+    grid.setCell(3, 1, text);
 
-    QCOMPARE(grid.Cells(1, 1), text);
-    QCOMPARE(grid.Cells(3, 1), text);
-    QCOMPARE(grid.Cells(0, 1), u"B9"_s);
-    QCOMPARE(grid.Cells(2, 1), u"other"_s);
+    QCOMPARE(grid.cell(1, 1), text);
+    QCOMPARE(grid.cell(3, 1), text);
+    QCOMPARE(grid.cell(0, 1), u"B9"_s);
+    QCOMPARE(grid.cell(2, 1), u"other"_s);
     QCOMPARE(grid.isCellEmpty(1, 1), text.isEmpty());
     QCOMPARE(grid.cellNumber(1, 1).has_value(), isNumber);
     if (isNumber) {
@@ -189,10 +189,10 @@ void TestGridModel::manyPrefixesStillRoundTrip() {
     GridModel grid;
     grid.setExtent(40, 2);
     for (int c = 0; c < 40; ++c) {
-        grid.SetCells(c, 0, heading(c));
+        grid.setCell(c, 0, heading(c));
     }
     for (int c = 0; c < 40; ++c) {
-        QCOMPARE(grid.Cells(c, 0), heading(c));
+        QCOMPARE(grid.cell(c, 0), heading(c));
     }
 }
 
@@ -246,22 +246,22 @@ void TestGridModel::outsideTheGrid() {
     QFETCH(int, row);
 
     GridModel grid;
-    const bool colOutside = col < 0 || col >= grid.ColCount();
-    const bool rowOutside = row < 0 || row >= grid.RowCount();
+    const bool colOutside = col < 0 || col >= grid.colCount();
+    const bool rowOutside = row < 0 || row >= grid.rowCount();
     const std::array<std::int32_t, 3> numbers = {1, 2, 3};
-    grid.SetCells(col, row, u"lost"_s);
+    grid.setCell(col, row, u"lost"_s);
     if (colOutside) {
-        grid.SetColWidths(col, 99);
+        grid.setColWidth(col, 99);
     }
     if (rowOutside) {
         grid.setRowNumbers(row, numbers);
         grid.setRowHeight(row, 99);
     }
 
-    QVERIFY(grid.Cells(col, row).isEmpty());
+    QVERIFY(grid.cell(col, row).isEmpty());
     QVERIFY(grid.isCellEmpty(col, row));
     QVERIFY(!grid.cellNumber(col, row).has_value());
-    QCOMPARE(grid.ColWidths(col), GridModel::kDefaultColWidth);
+    QCOMPARE(grid.colWidth(col), GridModel::kDefaultColWidth);
     QCOMPARE(grid.rowHeight(row), GridModel::kDefaultRowHeight);
     QVERIFY(allEmpty(grid));
     QCOMPARE(grid.rowTop(10), 280);
@@ -286,14 +286,14 @@ void TestGridModel::countsBelowOneBecomeOne() {
     QFETCH(int, expectedRows);
 
     GridModel separately;
-    separately.SetColCount(cols);
-    separately.SetRowCount(rows);
+    separately.setColCount(cols);
+    separately.setRowCount(rows);
     GridModel together;
     together.setExtent(cols, rows);
 
     for (const GridModel* grid : {&separately, &together}) {
-        QCOMPARE(grid->ColCount(), expectedCols);
-        QCOMPARE(grid->RowCount(), expectedRows);
+        QCOMPARE(grid->colCount(), expectedCols);
+        QCOMPARE(grid->rowCount(), expectedRows);
     }
 }
 
@@ -315,11 +315,11 @@ void TestGridModel::shrinkingDropsWhatFallsOutside() {
     grid.setExtent(8, 12);
     for (int r = 0; r < 12; ++r) {
         for (int c = 0; c < 8; ++c) {
-            grid.SetCells(c, r, QString::number(r * 100 + c));
+            grid.setCell(c, r, QString::number(r * 100 + c));
         }
     }
     for (int c = 0; c < 8; ++c) {
-        grid.SetColWidths(c, 70);
+        grid.setColWidth(c, 70);
     }
     grid.setRowHeight(1, 50);
     grid.setRowHeight(11, 60);
@@ -332,11 +332,11 @@ void TestGridModel::shrinkingDropsWhatFallsOutside() {
     for (int r = 0; r < 12; ++r) {
         for (int c = 0; c < 8; ++c) {
             const bool kept = c < smallCols && r < smallRows;
-            QCOMPARE(grid.Cells(c, r), kept ? QString::number(r * 100 + c) : QString());
+            QCOMPARE(grid.cell(c, r), kept ? QString::number(r * 100 + c) : QString());
         }
     }
     for (int c = 0; c < 8; ++c) {
-        QCOMPARE(grid.ColWidths(c), c < smallCols ? 70 : 40);
+        QCOMPARE(grid.colWidth(c), c < smallCols ? 70 : 40);
     }
     QCOMPARE(grid.rowHeight(1), smallRows > 1 ? 50 : 28);
     QCOMPARE(grid.rowHeight(11), smallRows == 12 ? 60 : 28);
@@ -344,15 +344,15 @@ void TestGridModel::shrinkingDropsWhatFallsOutside() {
 
 void TestGridModel::fixedRowDropsForGood() {
     GridModel grid;
-    grid.SetRowCount(2);
-    QCOMPARE(grid.FixedRows(), 1);
+    grid.setRowCount(2);
+    QCOMPARE(grid.fixedRows(), 1);
 
-    grid.SetRowCount(1);
-    QCOMPARE(grid.FixedRows(), 0);
+    grid.setRowCount(1);
+    QCOMPARE(grid.fixedRows(), 0);
 
-    grid.SetRowCount(11);
+    grid.setRowCount(11);
     grid.setExtent(6, 20);
-    QCOMPARE(grid.FixedRows(), 0);
+    QCOMPARE(grid.fixedRows(), 0);
 }
 
 void TestGridModel::extentBeyondLimit_data() {
@@ -378,13 +378,13 @@ void TestGridModel::extentBeyondLimit() {
     QFETCH(bool, throws);
 
     GridModel grid = gridWithRows({{u"1"_s, u"2"_s}, {u"3"_s, u"word"_s}});
-    grid.SetColWidths(1, 70);
+    grid.setColWidth(1, 70);
     const std::uint64_t revision = grid.revision();
     const auto resize = [&] {
         if (rows < 0) {
-            grid.SetColCount(cols);
+            grid.setColCount(cols);
         } else if (cols < 0) {
-            grid.SetRowCount(rows);
+            grid.setRowCount(rows);
         } else {
             grid.setExtent(cols, rows);
         }
@@ -392,19 +392,19 @@ void TestGridModel::extentBeyondLimit() {
 
     if (!throws) {
         resize();
-        QCOMPARE(static_cast<std::int64_t>(grid.ColCount()) * grid.RowCount(),
+        QCOMPARE(static_cast<std::int64_t>(grid.colCount()) * grid.rowCount(),
                  GridModel::kMaxCells);
-        QCOMPARE(grid.Cells(1, 2), u"word"_s);
+        QCOMPARE(grid.cell(1, 2), u"word"_s);
         return;
     }
     QVERIFY_THROWS_EXCEPTION(std::length_error, resize());
 
-    QCOMPARE(grid.ColCount(), 2);
-    QCOMPARE(grid.RowCount(), 3);
-    QCOMPARE(grid.FixedRows(), 1);
+    QCOMPARE(grid.colCount(), 2);
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.fixedRows(), 1);
     QCOMPARE(rowTexts(grid, 0), (QStringList{u"B1"_s, u"B2"_s}));
     QCOMPARE(rowTexts(grid, 2), (QStringList{u"3"_s, u"word"_s}));
-    QCOMPARE(grid.ColWidths(1), 70);
+    QCOMPARE(grid.colWidth(1), 70);
     QCOMPARE(grid.largestColCount(), 5);
     QCOMPARE(grid.largestRowCount(), 10);
     QCOMPARE(grid.revision(), revision);
@@ -439,21 +439,21 @@ void TestGridModel::clearAllEmptiesFormerLargerExtent() {
     grid.setExtent(8, 12);
     for (int r = 0; r < 12; ++r) {
         for (int c = 0; c < 8; ++c) {
-            grid.SetCells(c, r, u"text %1/%2 with some length"_s.arg(c).arg(r));
+            grid.setCell(c, r, u"text %1/%2 with some length"_s.arg(c).arg(r));
         }
     }
     const std::size_t filledBytes = grid.storageBytes();
     grid.setExtent(6, 3);
-    grid.SetColWidths(0, 70);
+    grid.setColWidth(0, 70);
     grid.setRowHeight(1, 50);
     QVERIFY(grid.sortByHeadingClick(2));
 
-    grid.ClearAll();
+    grid.clearAll();
 
-    QCOMPARE(grid.ColCount(), 6);
-    QCOMPARE(grid.RowCount(), 3);
-    QCOMPARE(grid.FixedRows(), 1);
-    QCOMPARE(grid.ColWidths(0), 70);
+    QCOMPARE(grid.colCount(), 6);
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.fixedRows(), 1);
+    QCOMPARE(grid.colWidth(0), 70);
     QCOMPARE(grid.rowHeight(1), 50);
     QCOMPARE(grid.sortColumn(), std::optional<int>(2));
     QVERIFY(allEmpty(grid));
@@ -465,8 +465,8 @@ void TestGridModel::clearAllEmptiesFormerLargerExtent() {
 
     grid.setExtent(8, 12);
     QVERIFY(allEmpty(grid));
-    grid.SetCells(1, 1, u"fresh"_s);
-    QCOMPARE(grid.Cells(1, 1), u"fresh"_s);
+    grid.setCell(1, 1, u"fresh"_s);
+    QCOMPARE(grid.cell(1, 1), u"fresh"_s);
 }
 
 void TestGridModel::headingClick_data() {
@@ -525,11 +525,11 @@ void TestGridModel::headingClickIgnored() {
     QFETCH(int, col);
 
     GridModel grid;
-    grid.SetColCount(4);
+    grid.setColCount(4);
     for (int count : rowCounts) {
-        grid.SetRowCount(count);
+        grid.setRowCount(count);
     }
-    for (int r = 0; r < grid.RowCount(); ++r) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
         const std::array<std::int32_t, 4> numbers = {9 - r, 1, 2, 3};
         grid.setRowNumbers(r, numbers);
     }
@@ -597,9 +597,9 @@ void TestGridModel::sortOrder() {
     GridModel grid = gridWithRows(cells);
     grid.sortRows(0, descending ? SortDirection::Descending : SortDirection::Ascending);
 
-    QCOMPARE(grid.Cells(0, 0), u"B1"_s);
+    QCOMPARE(grid.cell(0, 0), u"B1"_s);
     QStringList actual;
-    for (int r = 1; r < grid.RowCount(); ++r) {
+    for (int r = 1; r < grid.rowCount(); ++r) {
         actual.append(rowTexts(grid, r).join(u'|'));
     }
     QCOMPARE(actual, sorted);
@@ -609,7 +609,7 @@ void TestGridModel::sortStateSurvivesClearAndRedraw() {
     GridModel grid = gridWithRows(kSeries);
     QVERIFY(grid.sortByHeadingClick(2));
 
-    grid.ClearAll();
+    grid.clearAll();
     grid.setExtent(6, 4);
     const std::array<std::array<std::int32_t, 6>, 3> drawn = {
         {{9, 10, 30, 31, 32, 33}, {1, 2, 20, 21, 22, 23}, {5, 6, 25, 26, 27, 28}}};
@@ -631,15 +631,15 @@ void TestGridModel::everyChangeBumpsRevision() {
     GridModel grid = gridWithRows(kSeries);
     const std::array<std::int32_t, 2> numbers = {4, 5};
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"SetCells", [&] { grid.SetCells(0, 1, u"new"_s); }},
+        {"SetCells", [&] { grid.setCell(0, 1, u"new"_s); }},
         {"setRowNumbers", [&] { grid.setRowNumbers(2, numbers); }},
-        {"SetColCount", [&] { grid.SetColCount(6); }},
-        {"SetRowCount", [&] { grid.SetRowCount(9); }},
+        {"SetColCount", [&] { grid.setColCount(6); }},
+        {"SetRowCount", [&] { grid.setRowCount(9); }},
         {"setExtent", [&] { grid.setExtent(5, 8); }},
-        {"SetColWidths", [&] { grid.SetColWidths(1, 70); }},
+        {"SetColWidths", [&] { grid.setColWidth(1, 70); }},
         {"setRowHeight", [&] { grid.setRowHeight(3, 12); }},
         {"sortByHeadingClick", [&] { grid.sortByHeadingClick(1); }},
-        {"ClearAll", [&] { grid.ClearAll(); }},
+        {"ClearAll", [&] { grid.clearAll(); }},
     };
     for (const auto& [name, change] : changes) {
         const std::uint64_t before = grid.revision();
@@ -654,8 +654,8 @@ void TestGridModel::millionDrawsStayCompact() {
     GridModel grid;
     grid.setExtent(kCols, kRows);
     for (int c = 0; c < kCols; ++c) {
-        grid.SetCells(c, 0, u"B"_s + QString::number(c + 1));
-        grid.SetColWidths(c, 70);
+        grid.setCell(c, 0, u"B"_s + QString::number(c + 1));
+        grid.setColWidth(c, 70);
     }
     // Deterministic pseudo-random series; their order within a row does not
     // matter to the grid.
@@ -677,8 +677,8 @@ void TestGridModel::millionDrawsStayCompact() {
     QVERIFY2(grid.storageBytes() < 64u * 1024u * 1024u,
              QByteArray::number(static_cast<qulonglong>(grid.storageBytes())));
     QVERIFY(grid.storageBytes() >= std::size_t{kCols} * kRows * 4);
-    QCOMPARE(grid.Cells(5, 0), u"B6"_s);
-    QCOMPARE(grid.Cells(5, 500'000), u"2147483647"_s);
+    QCOMPARE(grid.cell(5, 0), u"B6"_s);
+    QCOMPARE(grid.cell(5, 500'000), u"2147483647"_s);
     QCOMPARE(grid.cellNumber(0, 500'000), std::optional<std::int64_t>(1));
     QCOMPARE(grid.rowTop(kRows), std::int64_t{kRows} * 28 + 22 - 18);
 
@@ -687,7 +687,7 @@ void TestGridModel::millionDrawsStayCompact() {
     QVERIFY(grid.sortByHeadingClick(0));
     const qint64 elapsedMs = timer.elapsed();
     QVERIFY2(elapsedMs < 5000, QByteArray::number(elapsedMs));
-    QCOMPARE(grid.Cells(0, 0), u"B1"_s);
+    QCOMPARE(grid.cell(0, 0), u"B1"_s);
     for (int r = 2; r < kRows; ++r) {
         const auto previous = grid.cellNumber(0, r - 1);
         const auto current = grid.cellNumber(0, r);
@@ -702,15 +702,15 @@ void TestGridModel::millionDrawsStayCompact() {
     // Far more columns but fewer rows: only the final extent may ever be held.
     const QStringList secondRow = rowTexts(grid, 2);
     grid.setExtent(10'000'000, 3);
-    QCOMPARE(grid.ColCount(), 10'000'000);
-    QCOMPARE(grid.RowCount(), 3);
-    QCOMPARE(grid.FixedRows(), 1);
-    QCOMPARE(grid.Cells(0, 0), u"B1"_s);
-    QCOMPARE(grid.Cells(kCols - 1, 2), secondRow.last());
+    QCOMPARE(grid.colCount(), 10'000'000);
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.fixedRows(), 1);
+    QCOMPARE(grid.cell(0, 0), u"B1"_s);
+    QCOMPARE(grid.cell(kCols - 1, 2), secondRow.last());
     QVERIFY(grid.isCellEmpty(kCols, 2));
     QVERIFY(grid.isCellEmpty(9'999'999, 1));
-    QCOMPARE(grid.ColWidths(kCols - 1), 70);
-    QCOMPARE(grid.ColWidths(9'999'999), 40);
+    QCOMPARE(grid.colWidth(kCols - 1), 70);
+    QCOMPARE(grid.colWidth(9'999'999), 40);
     QCOMPARE(grid.largestRowCount(), kRows);
     QCOMPARE(grid.largestColCount(), 10'000'000);
 }

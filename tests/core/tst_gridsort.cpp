@@ -77,7 +77,7 @@ Grid tallGrid(const std::vector<Fill>& fills) {
         }
         for (int c = 0; c < cols; ++c) {
             const std::int64_t value = row[static_cast<std::size_t>(c)];
-            grid.model.SetCells(c, r,
+            grid.model.setCell(c, r,
                                 fills[static_cast<std::size_t>(c)] == Fill::Word
                                     ? kWords[static_cast<std::size_t>(value)]
                                     : QString::number(value));
@@ -143,7 +143,7 @@ void TestGridSort::tallGridMatchesStableSort() {
                 const int col = static_cast<int>(c);
                 const bool same =
                     fills[c] == Fill::Word
-                        ? grid.model.Cells(col, r) == kWords[static_cast<std::size_t>(row[c])]
+                        ? grid.model.cell(col, r) == kWords[static_cast<std::size_t>(row[c])]
                         : grid.model.cellNumber(col, r) == row[c];
                 if (!same) {
                     QFAIL(qPrintable(u"%1: row %2, column %3 differs from a plain stable sort"_s

@@ -1,10 +1,12 @@
 #include "drawseries.h"
 #include "gridmodel.h"
 #include "htmlexport.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include "runprocess.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,13 +48,13 @@ GridModel drawn(int numbers, int draws, int highest = 45, std::uint32_t seed = k
     return grid;
 }
 
-GridModel exampleGrid() {
+GridModel gridOf7And31() {
     GridModel grid;
     grid.setExtent(2, 2);
-    grid.SetCells(0, 0, u"B1");
-    grid.SetCells(1, 0, u"B2");
-    grid.SetCells(0, 1, u"7");
-    grid.SetCells(1, 1, u"31");
+    grid.setCell(0, 0, u"B1");
+    grid.setCell(1, 0, u"B2");
+    grid.setCell(0, 1, u"7");
+    grid.setCell(1, 1, u"31");
     return grid;
 }
 
@@ -135,10 +137,10 @@ Parsed parse(const QByteArray& file) {
 
 QList<QList<QByteArray>> modelRows(const GridModel& grid) {
     QList<QList<QByteArray>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
         QList<QByteArray> row;
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            row.append(grid.Cells(c, r).toUtf8());
+        for (int c = 0; c < grid.colCount(); ++c) {
+            row.append(grid.cell(c, r).toUtf8());
         }
         rows.append(row);
     }
@@ -196,22 +198,6 @@ private:
     QByteArray m_bytes;
 };
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TREKKOMAT_CLI), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
-}
-
 }  // namespace
 
 class TestHtmlExport : public QObject {
@@ -242,7 +228,8 @@ private Q_SLOTS:
 void TestHtmlExport::goldenFiles_data() {
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("two numbers, one draw: 7 and 31") << u"example"_s << u"example.html"_s;
+    QTest::newRow("two numbers, one draw: 7 and 31")
+        << u"7 and 31"_s << u"two-columns-7-and-31.html"_s;
     QTest::newRow("heading row no longer fixed") << u"unfixed"_s << u"unfixed-heading.html"_s;
     QTest::newRow("empty default grid") << u"empty"_s << u"empty-grid.html"_s;
 }
@@ -251,21 +238,21 @@ void TestHtmlExport::goldenFiles() {
     QFETCH(QString, grid);
     QFETCH(QString, fixture);
     GridModel model;
-    if (grid == u"example"_s) {
-        model = exampleGrid();
+    if (grid == u"7 and 31"_s) {
+        model = gridOf7And31();
     } else if (grid == u"unfixed"_s) {
         model = drawn(3, 0);
-        QCOMPARE(model.FixedRows(), 0);
+        QCOMPARE(model.fixedRows(), 0);
     }
     const QByteArray expected = readFile(QStringLiteral(TREKKOMAT_FIXTURES "/html/") + fixture);
     QVERIFY(!expected.isEmpty());
-    const QByteArray actual = gridHtml(model, standardHtmlStyle());
+    const QByteArray actual = gridHtml(model, standardGridLook());
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
 }
 
 void TestHtmlExport::startUpGrid() {
     const GridModel grid = drawn(6, 10);
-    const QByteArray file = gridHtml(grid, standardHtmlStyle());
+    const QByteArray file = gridHtml(grid, standardGridLook());
     const Parsed parsed = parse(file);
     QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
     QCOMPARE(parsed.styleLines.size(), 2);
@@ -293,7 +280,7 @@ void TestHtmlExport::sortedGridInItsSortedOrder() {
     }
     const QList<QList<QByteArray>> sortedOrder = modelRows(grid);
     QVERIFY(sortedOrder != drawnOrder);
-    const Parsed parsed = parse(gridHtml(grid, standardHtmlStyle()));
+    const Parsed parsed = parse(gridHtml(grid, standardGridLook()));
     QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
     QCOMPARE(writtenTexts(parsed), sortedOrder);
 }
@@ -328,9 +315,9 @@ void TestHtmlExport::cellTexts() {
     QFETCH(QByteArray, written);
     GridModel grid;
     grid.setExtent(2, rows);
-    grid.SetCells(0, row, text);
-    grid.SetCells(1, row, u"12"_s);
-    const Parsed parsed = parse(gridHtml(grid, standardHtmlStyle()));
+    grid.setCell(0, row, text);
+    grid.setCell(1, row, u"12"_s);
+    const Parsed parsed = parse(gridHtml(grid, standardGridLook()));
     QVERIFY2(parsed.error.isEmpty(), parsed.error.constData());
     QCOMPARE(parsed.rows.size(), rows);
     QCOMPARE(parsed.rows[row][0].text, written);
@@ -393,12 +380,12 @@ void TestHtmlExport::styles() {
     QFETCH(QStringList, styleLines);
     QFETCH(QStringList, classes);
 
-    HtmlGridStyle style;
+    GridLook style;
     style.cellColor = 0x0A0B0C;
     style.fixedColor = 0xF0E0D0;
     style.textColor = 0x102030;
-    style.cellFont = {u"Cell Face"_s, 9, false, italic};
-    style.fixedFont = {u"Héad"_s, 12, true, false};
+    style.cellFont = {u"Cell Face"_s, 12, false, italic};  // 9 pt
+    style.fixedFont = {u"Héad"_s, 16, true, false};        // 12 pt
     if (headingsLikeCells) {
         style.fixedColor = style.cellColor;
         style.fixedFont = style.cellFont;
@@ -434,7 +421,7 @@ void TestHtmlExport::stopsWhenTheSinkFails() {
     QFETCH(qsizetype, budget);
     const GridModel grid = drawn(6, 20'000);
     FailingSink sink(budget);
-    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), sink), ExportOutcome::SinkFailed);
+    QCOMPARE(exportGridHtml(grid, standardGridLook(), sink), ExportOutcome::SinkFailed);
     QCOMPARE(sink.callsAfterRefusal(), 0);
 }
 
@@ -443,7 +430,7 @@ void TestHtmlExport::progressAndCancel() {
     const std::int64_t cells = 6 * 100'001;
     std::vector<std::int64_t> reported;
     ByteArraySink all;
-    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), all,
+    QCOMPARE(exportGridHtml(grid, standardGridLook(), all,
                             [&](std::int64_t done, std::int64_t total) {
                                 reported.push_back(done);
                                 return total == cells;
@@ -452,11 +439,11 @@ void TestHtmlExport::progressAndCancel() {
     QVERIFY(reported.size() >= 5);
     QVERIFY(std::is_sorted(reported.begin(), reported.end()));
     QVERIFY(reported.back() <= cells);
-    QCOMPARE(all.bytes(), gridHtml(grid, standardHtmlStyle()));
+    QCOMPARE(all.bytes(), gridHtml(grid, standardGridLook()));
 
     ByteArraySink cancelled;
     int calls = 0;
-    QCOMPARE(exportGridHtml(grid, standardHtmlStyle(), cancelled,
+    QCOMPARE(exportGridHtml(grid, standardGridLook(), cancelled,
                             [&](std::int64_t, std::int64_t) { return ++calls < 2; }),
              ExportOutcome::Cancelled);
     QCOMPARE(calls, 2);
@@ -481,7 +468,7 @@ void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
     {
         SafeFile file(path);
         QCOMPARE(file.open(), std::nullopt);
-        QCOMPARE(exportGridHtml(exampleGrid(), standardHtmlStyle(), file), ExportOutcome::Written);
+        QCOMPARE(exportGridHtml(gridOf7And31(), standardGridLook(), file), ExportOutcome::Written);
         if (ending == u"commit"_s) {
             const std::optional<Error> error = file.commit();
             QCOMPARE(error ? error->message : QString(), QString());
@@ -490,7 +477,7 @@ void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
         }
     }
     QCOMPARE(readFile(path),
-             replaced ? gridHtml(exampleGrid(), standardHtmlStyle()) : QByteArray("old content"));
+             replaced ? gridHtml(gridOf7And31(), standardGridLook()) : QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"grid.html"_s});
 }
@@ -512,7 +499,7 @@ void TestHtmlExport::fileErrorsInTheSystemsWords() {
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
     const QString path = dir.filePath(target);
 
-    const Result<SaveStatus> saved = saveGridHtml(path, exampleGrid(), standardHtmlStyle());
+    const Result<SaveStatus> saved = saveGridHtml(path, gridOf7And31(), standardGridLook());
     QVERIFY(!saved.ok());
     QCOMPARE(saved.error().message, u"Cannot create file \"%1\". %2"_s.arg(path, reason));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
@@ -536,17 +523,16 @@ void TestHtmlExport::cliMatchesModelExport() {
     QFETCH(int, numbers);
     QFETCH(int, highest);
     QFETCH(int, draws);
-    QVERIFY2(QFile::exists(QStringLiteral(TREKKOMAT_CLI)), "build trekkomat-cli first");
+    QVERIFY2(QFile::exists(cliPath()), "build trekkomat-cli first");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"cli.html"_s);
-    const CliRun run = runCli({u"--count"_s, QString::number(numbers), u"--highest"_s,
-                               QString::number(highest), u"--draws"_s, QString::number(draws),
-                               u"--seed"_s, QString::number(kSeed), u"--html"_s, path});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const ProcessRun run = runCli({u"--count"_s, QString::number(numbers), u"--highest"_s,
+                                   QString::number(highest), u"--draws"_s, QString::number(draws),
+                                   u"--seed"_s, QString::number(kSeed), u"--html"_s, path});
+    QVERIFY2(run.exitCode == 0, run.errBytes.constData());
     const QByteArray actual = readFile(path);
-    const QByteArray expected =
-        gridHtml(drawn(numbers, draws, highest, kSeed), standardHtmlStyle());
+    const QByteArray expected = gridHtml(drawn(numbers, draws, highest, kSeed), standardGridLook());
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
 }
 
@@ -555,10 +541,9 @@ void TestHtmlExport::cliFileErrors() {
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(u"plain"_s), "plain"));
     const QString path = dir.filePath(u"plain/grid.html"_s);
-    const CliRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
+    const ProcessRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(QString::fromLocal8Bit(run.err),
-             u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
+    QCOMPARE(run.err, u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
 }
 

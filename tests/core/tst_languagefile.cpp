@@ -1,4 +1,5 @@
 #include "languagefile.h"
+#include "platformcase.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,14 +62,21 @@ void TestLanguageFile::path_data() {
     QTest::newRow("unix") << u"/opt/t/Trekkomat"_s << u"ENGLISH"_s << u"/opt/t/english.lng"_s;
     QTest::newRow("dot in the folder")
         << u"/opt/t.d/Trekkomat"_s << u"ENGLISH"_s << u"/opt/t.d/english.lng"_s;
+    // A backslash separates folders only on Windows; elsewhere it is part of
+    // a file's name.
     QTest::newRow("windows") << u"C:\\Program Files\\Trekkomat\\Trekkomat.exe"_s << u"ENGLISH"_s
-                             << u"C:\\Program Files\\Trekkomat\\english.lng"_s;
+                             << onWindowsElse(u"C:\\Program Files\\Trekkomat\\english.lng"_s,
+                                              u"english.lng"_s);
     QTest::newRow("mixed separators, backslash last")
-        << u"C:/a\\b/c\\Trekkomat.exe"_s << u"ENGLISH"_s << u"C:/a\\b/c\\english.lng"_s;
+        << u"C:/a\\b/c\\Trekkomat.exe"_s << u"ENGLISH"_s
+        << onWindowsElse(u"C:/a\\b/c\\english.lng"_s, u"C:/a\\b/english.lng"_s);
     QTest::newRow("mixed separators, slash last")
         << u"C:\\a/b\\c/Trekkomat.exe"_s << u"ENGLISH"_s << u"C:\\a/b\\c/english.lng"_s;
-    QTest::newRow("drive without folder")
-        << u"C:Trekkomat.exe"_s << u"ENGLISH"_s << u"C:english.lng"_s;
+    QTest::newRow("drive without folder") << u"C:Trekkomat.exe"_s << u"ENGLISH"_s
+                                          << onWindowsElse(u"C:english.lng"_s, u"english.lng"_s);
+    QTest::newRow("backslash in a name")
+        << u"/opt/t/old\\Trekkomat"_s << u"ENGLISH"_s
+        << onWindowsElse(u"/opt/t/old\\english.lng"_s, u"/opt/t/english.lng"_s);
     QTest::newRow("no folder at all") << u"Trekkomat"_s << u"ENGLISH"_s << u"english.lng"_s;
     QTest::newRow("only ASCII capitals lowered")
         << u"/t/T"_s << u"NEDERLANDS_ÄÖ-İ"_s << u"/t/nederlands_ÄÖ-İ.lng"_s;

@@ -50,18 +50,18 @@ constexpr int kA4Height = 2827;
 GridModel makeGrid(int cols, int rows, bool headingFixed, const QStringList& cells) {
     GridModel grid;
     if (!headingFixed) {
-        grid.SetRowCount(1);
+        grid.setRowCount(1);
     }
     grid.setExtent(cols, rows);
     for (int c = 0; c < cols; ++c) {
-        grid.SetCells(c, 0, u"B"_s + QString::number(c + 1));
+        grid.setCell(c, 0, u"B"_s + QString::number(c + 1));
         for (int r = 1; r < rows; ++r) {
-            grid.SetCells(c, r, QString::number((r * 7 + c * 3) % 45 + 1));
+            grid.setCell(c, r, QString::number((r * 7 + c * 3) % 45 + 1));
         }
     }
     for (const QString& entry : cells) {
         const QStringList parts = entry.split(u':');
-        grid.SetCells(parts[0].toInt(), parts[1].toInt(), parts.mid(2).join(u':'));
+        grid.setCell(parts[0].toInt(), parts[1].toInt(), parts.mid(2).join(u':'));
     }
     return grid;
 }

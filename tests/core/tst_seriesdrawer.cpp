@@ -18,7 +18,7 @@ private Q_SLOTS:
     void generatorSequence();
     void indexStaysBelowN_data();
     void indexStaysBelowN();
-    void workedExample();
+    void seedZeroGivesKnownSeries();
     void matchesOrderedPool_data();
     void matchesOrderedPool();
     void matchesSortedPicksForHugeHighest_data();
@@ -57,7 +57,7 @@ void TestSeriesDrawer::indexStaysBelowN() {
     }
 }
 
-void TestSeriesDrawer::workedExample() {
+void TestSeriesDrawer::seedZeroGivesKnownSeries() {
     SeriesDrawer drawer(45, 6, 0);
     Series series(6);
     drawer.next(series);

@@ -21,7 +21,7 @@ private Q_SLOTS:
 
 void TestSortSeries::sorts_data() {
     QTest::addColumn<Series>("input");
-    QTest::newRow("pick order of the worked example") << Series{1, 3, 40, 11, 15, 31};
+    QTest::newRow("picks of seed 0: 1 3 40 11 15 31") << Series{1, 3, 40, 11, 15, 31};
     QTest::newRow("single") << Series{7};
     QTest::newRow("two reversed") << Series{9, 2};
     QTest::newRow("descending") << Series{6, 5, 4, 3, 2, 1};

@@ -1,16 +1,18 @@
-#include "appfont.h"
+#include "fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
+namespace trekkomat {
+
 namespace {
 
-// fontconfig does not scan Wine's folder, so these are known to no one until
-// they are registered with the application.
-const QStringList kWineTahomaFiles{u"/usr/share/wine/fonts/tahoma.ttf"_s,
-                                   u"/usr/share/wine/fonts/tahomabd.ttf"_s};
+// Only the regular face: Wine's tahomabd.ttf has the bold face's widths but
+// strokes no heavier than the regular ones, so headings drawn with it would
+// not look bold. Without it, bold is drawn by emboldening the regular face.
+const QStringList kWineTahomaFiles{u"/usr/share/wine/fonts/tahoma.ttf"_s};
 
 const QString kTahoma = u"Tahoma"_s;
 
@@ -33,19 +35,36 @@ QString resolveTahomaFamily() {
     return family;
 }
 
-}  // namespace
-
-QFont tahomaFont(int pixelSize, bool bold) {
-    // Registering fonts is slow and must happen once per process.
-    static const QString family = resolveTahomaFamily();
-
+QFont fontOf(const LookFont& look) {
+    QString family = look.family;
+    if (family == kTahoma) {
+        // Registering fonts is slow and must happen once per process.
+        static const QString tahoma = resolveTahomaFamily();
+        family = tahoma;
+    }
     // "Sans Serif" is only a name for the matcher; the style hint is what
     // steers it to a sans font when that name means nothing to the system.
     QFont font(family.isEmpty() ? u"Sans Serif"_s : family);
     if (family.isEmpty()) {
         font.setStyleHint(QFont::SansSerif);
     }
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
     return font;
 }
+
+}  // namespace
+
+QFont screenFont(const LookFont& look) {
+    QFont font = fontOf(look);
+    font.setPixelSize(look.pixelSize);
+    return font;
+}
+
+QFont paperFont(const LookFont& look) {
+    QFont font = fontOf(look);
+    font.setPointSize(look.pointSize());
+    return font;
+}
+
+}  // namespace trekkomat

@@ -1,9 +1,7 @@
-#include "gridprinter.h"
+#include "printwithprogress.h"
 
-#include "gridpages.h"
-#include "gridview.h"
+#include "defaultprinter.h"
 
-#include <QPrinterInfo>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -25,12 +23,8 @@ int progressValue(std::size_t pages) {
 
 }  // namespace
 
-std::optional<trekkomat::Error> PrintGrid(QWidget* owner, const GridView& grid) {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) {
-        return trekkomat::Error{noDefaultPrinterMessage()};
-    }
-
+std::optional<trekkomat::Error> printWithProgress(QWidget* owner, const trekkomat::GridModel& grid,
+                                                  const trekkomat::GridLook& look) {
     std::unique_ptr<QProgressDialog> dialog;
     const auto progress = [owner, &dialog](std::size_t done, std::size_t total) {
         if (total < kLongJobPages) {
@@ -47,8 +41,8 @@ std::optional<trekkomat::Error> PrintGrid(QWidget* owner, const GridView& grid) 
         return !dialog->wasCanceled();
     };
 
-    const trekkomat::Result<PrintOutcome> outcome =
-        printOnPrinter(printer, grid.model(), printLookOf(grid), progress);
+    const trekkomat::Result<trekkomat::PrintOutcome> outcome =
+        trekkomat::printOnDefaultPrinter(grid, look, progress);
     if (!outcome.ok()) {
         return outcome.error();
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "startupshow.h"
+
+#include <QPoint>
+#include <QUrl>
+
+class QWidget;
+
+// What the window asks of the desktop around it. Each platform answers in a
+// file of its own.
+namespace desktopshell {
+
+// Readies the GUI thread for the desktop's services for as long as it lives
+// (OLE on Windows) and undoes that at the end. A failure is not reported:
+// the program runs on without those services.
+class GuiThreadSession {
+public:
+    GuiThreadSession();
+    ~GuiThreadSession();
+    GuiThreadSession(const GuiThreadSession&) = delete;
+    GuiThreadSession& operator=(const GuiThreadSession&) = delete;
+
+private:
+    bool m_initialised = false;
+};
+
+// How whoever started the program asked for its window to be shown.
+trekkomat::StartupShow startupShow();
+
+// The window's system menu at `globalPos`, tracking the right button; the
+// command picked is carried out by the window.
+void showSystemMenu(QWidget* window, QPoint globalPos);
+
+// Hands a web address to the default browser. Whether a browser opened is
+// not looked at: there is nothing the user could be told.
+void openWebPage(QWidget* owner, const QUrl& address);
+
+// Whether the save dialog is the desktop's own rather than Qt's.
+bool useNativeFileDialog();
+
+}  // namespace desktopshell

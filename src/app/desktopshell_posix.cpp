@@ -1,0 +1,46 @@
+// Linux desktops: no OLE, no start-up show mode from launchers, no system
+// menu of their own for an undecorated window.
+
+#include "desktopshell.h"
+
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QMenu>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace desktopshell {
+
+GuiThreadSession::GuiThreadSession() = default;
+GuiThreadSession::~GuiThreadSession() = default;
+
+trekkomat::StartupShow startupShow() {
+    return trekkomat::StartupShow::Normal;
+}
+
+void showSystemMenu(QWidget* window, QPoint globalPos) {
+    QMenu menu(window);
+    const bool normal = !window->isMaximized() && !window->isMinimized();
+    QAction* restore = menu.addAction(u"&Restore"_s, window, &QWidget::showNormal);
+    restore->setEnabled(!normal);
+    menu.addAction(u"Mi&nimize"_s, window, &QWidget::showMinimized);
+    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, &QWidget::showMaximized);
+    maximize->setEnabled(!window->isMaximized());
+    menu.addSeparator();
+    QAction* close = menu.addAction(u"&Close"_s, window, &QWidget::close);
+    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    menu.setDefaultAction(close);
+    menu.exec(globalPos);
+}
+
+void openWebPage(QWidget* /*owner*/, const QUrl& address) {
+    QDesktopServices::openUrl(address);
+}
+
+// Qt's own dialog behaves the same under every desktop and platform plugin.
+bool useNativeFileDialog() {
+    return false;
+}
+
+}  // namespace desktopshell

@@ -1,0 +1,72 @@
+// Windows: OLE for the GUI thread, the show command of the shortcut that
+// started the program, the window's real system menu and the shell's "open".
+
+#include "desktopshell.h"
+
+#include <QWidget>
+
+#include <windows.h>
+
+#include <ole2.h>
+#include <shellapi.h>
+
+namespace desktopshell {
+
+GuiThreadSession::GuiThreadSession() : m_initialised(SUCCEEDED(OleInitialize(nullptr))) {}
+
+GuiThreadSession::~GuiThreadSession() {
+    if (m_initialised) {
+        OleUninitialize();
+    }
+}
+
+trekkomat::StartupShow startupShow() {
+    STARTUPINFOW info{};
+    info.cb = sizeof info;
+    GetStartupInfoW(&info);
+    const int command = (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow
+                                                                   : SW_SHOWDEFAULT;
+    return trekkomat::startupShowFor(command);
+}
+
+void showSystemMenu(QWidget* window, QPoint globalPos) {
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    if (menu == nullptr) {
+        return;
+    }
+    // The menu's items follow the window's state as they do under a caption
+    // the system draws; the window has no sizing border.
+    const bool maximised = window->isMaximized();
+    const bool minimised = window->isMinimized();
+    const auto enable = [menu](UINT command, bool enabled) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, maximised || minimised);
+    enable(SC_MOVE, !maximised && !minimised);
+    enable(SC_SIZE, false);
+    enable(SC_MINIMIZE, !minimised);
+    enable(SC_MAXIMIZE, !maximised);
+    enable(SC_CLOSE, true);
+    SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
+
+    const qreal scale = window->devicePixelRatioF();
+    const int command = static_cast<int>(TrackPopupMenu(
+        menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, static_cast<int>(globalPos.x() * scale),
+        static_cast<int>(globalPos.y() * scale), 0, hwnd, nullptr));
+    if (command != 0) {
+        PostMessageW(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+    }
+}
+
+void openWebPage(QWidget* owner, const QUrl& address) {
+    const std::wstring file = address.toString().toStdWString();
+    const HWND hwnd = owner != nullptr ? reinterpret_cast<HWND>(owner->winId()) : nullptr;
+    ShellExecuteW(hwnd, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool useNativeFileDialog() {
+    return true;
+}
+
+}  // namespace desktopshell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gridlook.h"
+#include "gridmodel.h"
+#include "result.h"
+
+#include <optional>
+
+class QWidget;
+
+// Prints the grid on the desktop's default printer, portrait, without a
+// dialog; a long job shows its progress over `owner` and can be cancelled,
+// which leaves nothing on the printer. Returns the error to show, if any.
+std::optional<trekkomat::Error> printWithProgress(QWidget* owner, const trekkomat::GridModel& grid,
+                                                  const trekkomat::GridLook& look);

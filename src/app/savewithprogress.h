@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gridlook.h"
+#include "gridmodel.h"
+#include "result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+// Writes the grid as an HTML file; a long save shows its progress over
+// `owner` and can be cancelled, which keeps the old file and is no error.
+// Returns the error to show, if any.
+std::optional<trekkomat::Error> saveHtmlWithProgress(QWidget* owner,
+                                                     const trekkomat::GridModel& grid,
+                                                     const trekkomat::GridLook& look,
+                                                     const QString& fileName);
+
+// Grids with more cells than this show the progress dialog.
+inline constexpr std::int64_t kHtmlProgressCells = 200'000;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "safefile.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace trekkomat::cli {
+
+// The file an output goes to, by the name given on the command line: "-" is
+// standard output, so the output can go straight into a pipe.
+std::unique_ptr<SafeFile> outputFile(const std::string& name);
+
+// Tells the user on standard error, worded as the window's error box would
+// word it; returns the exit code of a refused or failed run.
+int fail(const QString& message);
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,147 @@
+#include "fileaccess.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trekkomat::fileaccess {
+
+namespace {
+
+QString lastError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+Result<std::unique_ptr<QFile>> wrap(int fd) {
+    auto file = std::make_unique<QFile>();
+    // Unbuffered: every write then reports its own failure.
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Error{file->errorString()};
+    }
+    return file;
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { ::close(m_fd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+Kind kindOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return Kind::Missing;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Kind::Folder;
+    }
+    return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Special;
+}
+
+bool isWritable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+Result<std::unique_ptr<QFile>> openSpecial(const QString& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a reader; with it, the open
+    // fails at once (ENXIO) when there is none.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return Error{lastError()};
+    }
+    // Writes themselves may wait: a reader that is slower than the writer
+    // must not see its data cut.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const QString reason = lastError();
+        ::close(fd);
+        return Error{reason};
+    }
+    return wrap(fd);
+}
+
+Result<std::unique_ptr<QFile>> openStandardOutput() {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return Error{lastError()};
+    }
+    return wrap(fd);
+}
+
+// Only regular files are ever opened, and then without blocking: a FIFO,
+// socket or device would otherwise hang the start-up or feed it endlessly.
+// The size is checked before and after opening, and reading is capped, so a
+// file swapped or growing in between cannot blow up memory either.
+Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 maxBytes) {
+    const QByteArray native = QFile::encodeName(path);
+
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<QByteArray>();
+        return Error{lastError()};
+    }
+    // Following the link now: a dangling link or a loop exists as an entry
+    // but cannot be opened, which is an error and not an absent file.
+    if (::stat(native.constData(), &st) != 0)
+        return Error{lastError()};
+    if (S_ISDIR(st.st_mode))
+        return std::optional<QByteArray>();
+    if (!S_ISREG(st.st_mode))
+        return Error{notRegularFileText()};
+    if (st.st_size > maxBytes)
+        return Error{fileTooLargeText()};
+
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Error{lastError()};
+    const FdCloser closer(fd);
+
+    if (::fstat(fd, &st) != 0)
+        return Error{lastError()};
+    if (S_ISDIR(st.st_mode))
+        return std::optional<QByteArray>();
+    if (!S_ISREG(st.st_mode))
+        return Error{notRegularFileText()};
+    if (st.st_size > maxBytes)
+        return Error{fileTooLargeText()};
+
+    // Files in /proc report size 0 and a file may grow after the check, so
+    // the size only sizes the buffer; the limit is enforced while reading.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    std::array<char, 64 * 1024> chunk;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error{lastError()};
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxBytes)
+            return Error{fileTooLargeText()};
+        bytes.append(chunk.data(), got);
+    }
+    return std::optional<QByteArray>(std::move(bytes));
+}
+
+}  // namespace trekkomat::fileaccess

@@ -1,0 +1,65 @@
+#include "fileaccess.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace trekkomat::fileaccess {
+
+Kind kindOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return Kind::Missing;
+    }
+    if (info.isDir()) {
+        return Kind::Folder;
+    }
+    return info.isFile() ? Kind::Regular : Kind::Special;
+}
+
+bool isWritable(const QString& path) {
+    return QFileInfo(path).isWritable();
+}
+
+Result<std::unique_ptr<QFile>> openSpecial(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return Error{file->errorString()};
+    }
+    return file;
+}
+
+Result<std::unique_ptr<QFile>> openStandardOutput() {
+    // Text mode would turn every LF of a file's bytes into CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return Error{file->errorString()};
+    }
+    return file;
+}
+
+Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 maxBytes) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::optional<QByteArray>();
+    if (info.isDir())
+        return std::optional<QByteArray>();
+    if (info.exists() && !info.isFile())
+        return Error{notRegularFileText()};
+    if (info.size() > maxBytes)
+        return Error{fileTooLargeText()};
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{file.errorString()};
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return Error{fileTooLargeText()};
+    return std::optional<QByteArray>(bytes);
+}
+
+}  // namespace trekkomat::fileaccess

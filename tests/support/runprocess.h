@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// What a program run by a test left behind. A run that crashed, could not
+// start or timed out has exit code -1.
+struct ProcessRun {
+    int exitCode = -1;
+    QByteArray outBytes;
+    QByteArray errBytes;
+    QString out;  // the bytes as UTF-8 text
+    QString err;
+};
+
+ProcessRun runProgram(const QString& program, const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                      int timeoutMs = 60'000);
+
+// The command-line tool of this build.
+ProcessRun runCli(const QStringList& args,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+// Its path.
+QString cliPath();
