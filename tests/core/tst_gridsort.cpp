@@ -78,9 +78,9 @@ Grid tallGrid(const std::vector<Fill>& fills) {
         for (int c = 0; c < cols; ++c) {
             const std::int64_t value = row[static_cast<std::size_t>(c)];
             grid.model.setCell(c, r,
-                                fills[static_cast<std::size_t>(c)] == Fill::Word
-                                    ? kWords[static_cast<std::size_t>(value)]
-                                    : QString::number(value));
+                               fills[static_cast<std::size_t>(c)] == Fill::Word
+                                   ? kWords[static_cast<std::size_t>(value)]
+                                   : QString::number(value));
         }
         grid.rows.push_back(std::move(row));
     }
