@@ -5,6 +5,7 @@
 
 #include "cellorder.h"
 #include "fuzzcheck.h"
+#include "gridinput.h"
 #include "gridmodel.h"
 
 #include <QString>
@@ -13,31 +14,26 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace trekkomat;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3)
+    const std::optional<GridInput> input = readGridInput(data, size);
+    if (!input)
         return 0;
-    const int cols = 1 + data[0] % 6;
-    const int rows = 1 + data[1] % 12;
-    const int sortCol = (data[2] & 0x7F) % cols;
-    const SortDirection direction =
-        (data[2] & 0x80) != 0 ? SortDirection::Descending : SortDirection::Ascending;
-
-    // The rest: UTF-8 cell texts, separated by 0x01, filled in row by row.
-    const QString all = QString::fromUtf8(reinterpret_cast<const char*>(data + 3),
-                                          static_cast<qsizetype>(size - 3));
-    const QStringList texts = all.split(QChar(u'\x01'));
+    const int cols = input->cols;
+    const int rows = 1 + input->rowsByte % 12;
+    const int sortCol = input->sortCol;
+    const SortDirection direction = input->direction;
 
     GridModel grid;
     grid.setExtent(cols, rows);
     std::vector<QStringList> expected(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const qsizetype i = static_cast<qsizetype>(r) * cols + c;
-            const QString text = i < texts.size() ? texts[i] : QString();
+            const QString text = input->text(r, c);
             grid.setCell(c, r, text);
             expected[static_cast<std::size_t>(r)] << text;
         }

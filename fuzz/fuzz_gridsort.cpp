@@ -7,6 +7,7 @@
 
 #include "cellorder.h"
 #include "fuzzcheck.h"
+#include "gridinput.h"
 #include "gridmodel.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace trekkomat;
@@ -27,26 +29,17 @@ constexpr int kRows = 5000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3)
+    const std::optional<GridInput> input = readGridInput(data, size);
+    if (!input)
         return 0;
-    const int cols = 1 + data[0] % 6;
-    const int givenRows = 1 + data[1] % 16;
-    const int sortCol = (data[2] & 0x7F) % cols;
-    const SortDirection direction =
-        (data[2] & 0x80) != 0 ? SortDirection::Descending : SortDirection::Ascending;
-
-    // The rest: UTF-8 cell texts of the given rows, separated by 0x01, filled
-    // in row by row. The first given row is the heading.
-    const QString all = QString::fromUtf8(reinterpret_cast<const char*>(data + 3),
-                                          static_cast<qsizetype>(size - 3));
-    const QStringList texts = all.split(QChar(u'\x01'));
-    std::vector<QStringList> given(static_cast<std::size_t>(givenRows));
-    for (int r = 0; r < givenRows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const qsizetype i = static_cast<qsizetype>(r) * cols + c;
-            given[static_cast<std::size_t>(r)] << (i < texts.size() ? texts[i] : QString());
-        }
-    }
+    const int cols = input->cols;
+    const int sortCol = input->sortCol;
+    const SortDirection direction = input->direction;
+    // The texts fill the given rows; the first of them is the heading.
+    const int givenRows = 1 + input->rowsByte % 16;
+    std::vector<QStringList> given;
+    for (int r = 0; r < givenRows; ++r)
+        given.push_back(input->rowTexts(r));
 
     // The given row each grid row holds: the heading, then the others drawn
     // by a generator seeded with the input's size.
