@@ -184,7 +184,10 @@ std::optional<std::int64_t> GridModel::cellNumber(int col, int row) const {
     if (!inside(col, row)) {
         return std::nullopt;
     }
-    const Code code = m_codes[index(col, row)];
+    return numberOf(m_codes[index(col, row)]);
+}
+
+std::optional<std::int64_t> GridModel::numberOf(Code code) const {
     if (isNumberCode(code)) {
         return static_cast<std::int64_t>(code - kFirstNumberCode);
     }
@@ -288,17 +291,8 @@ int GridModel::compareCodes(Code x, Code y) const {
     if (isNumberCode(x) && isNumberCode(y)) {
         return threeWay(x, y);
     }
-    const auto numeric = [this](Code code) -> std::optional<std::int64_t> {
-        if (isNumberCode(code)) {
-            return static_cast<std::int64_t>(code - kFirstNumberCode);
-        }
-        if (isTextCode(code)) {
-            return parseInteger(m_texts.at(static_cast<qsizetype>(code - kFirstTextCode)));
-        }
-        return std::nullopt;
-    };
-    const std::optional<std::int64_t> nx = numeric(x);
-    const std::optional<std::int64_t> ny = numeric(y);
+    const std::optional<std::int64_t> nx = numberOf(x);
+    const std::optional<std::int64_t> ny = numberOf(y);
     if (nx && ny) {
         return threeWay(*nx, *ny);
     }

@@ -106,6 +106,8 @@ private:
         return col >= 0 && row >= 0 && col < m_cols && row < m_rows;
     }
     int compareCodes(Code x, Code y) const;
+    // A number code's number, or a text cell read as a signed whole number.
+    std::optional<std::int64_t> numberOf(Code code) const;
     // Orders the rows for sortRows (gridsort.cpp).
     class RowSorter;
 
