@@ -38,6 +38,21 @@ private:
     int m_fd;
 };
 
+using ReadResult = Result<std::optional<QByteArray>>;
+
+// What an entry's status says before anything is read: a folder is no file,
+// anything but a regular file of at most `maxBytes` is refused; nothing when
+// reading may go on.
+std::optional<ReadResult> verdictOn(const struct stat& st, qint64 maxBytes) {
+    if (S_ISDIR(st.st_mode))
+        return ReadResult(std::optional<QByteArray>());
+    if (!S_ISREG(st.st_mode))
+        return ReadResult(Error{notRegularFileText()});
+    if (st.st_size > maxBytes)
+        return ReadResult(Error{fileTooLargeText()});
+    return std::nullopt;
+}
+
 }  // namespace
 
 Kind kindOf(const QString& path) {
@@ -99,12 +114,8 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
     // but cannot be opened, which is an error and not an absent file.
     if (::stat(native.constData(), &st) != 0)
         return Error{lastError()};
-    if (S_ISDIR(st.st_mode))
-        return std::optional<QByteArray>();
-    if (!S_ISREG(st.st_mode))
-        return Error{notRegularFileText()};
-    if (st.st_size > maxBytes)
-        return Error{fileTooLargeText()};
+    if (auto verdict = verdictOn(st, maxBytes))
+        return *verdict;
 
     int fd = -1;
     do {
@@ -116,12 +127,8 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
 
     if (::fstat(fd, &st) != 0)
         return Error{lastError()};
-    if (S_ISDIR(st.st_mode))
-        return std::optional<QByteArray>();
-    if (!S_ISREG(st.st_mode))
-        return Error{notRegularFileText()};
-    if (st.st_size > maxBytes)
-        return Error{fileTooLargeText()};
+    if (auto verdict = verdictOn(st, maxBytes))
+        return *verdict;
 
     // Files in /proc report size 0 and a file may grow after the check, so
     // the size only sizes the buffer; the limit is enforced while reading.
