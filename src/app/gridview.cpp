@@ -626,6 +626,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:
+            showFocusFrames();
             setCurrentColumn(m_currentCol + (event->key() == Qt::Key_Left ? -1 : 1));
             ensureColumnVisible(m_currentCol);
             return;
@@ -633,6 +634,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             QAbstractScrollArea::keyPressEvent(event);
             return;
     }
+    showFocusFrames();
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
     target = clampRow(target);
     setSelection(extend ? m_anchor : target, target);
@@ -771,6 +773,16 @@ void GridView::paintText(QPainter& painter, const QRect& cell, int col, int row)
     }
     // Text that does not fit is clipped to the area by drawText itself.
     painter.drawText(area, static_cast<int>(toQtAlignment(h, v)) | Qt::TextWordWrap, text);
+}
+
+void GridView::showFocusFrames() {
+    // Whoever moves with the keys needs to see where they are, also after a
+    // click brought the focus here; the buttons show theirs from now on too,
+    // as the desktop does once the keyboard is used.
+    if (!window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        viewport()->update();
+    }
 }
 
 void GridView::paintFocusFrame(QPainter& painter) const {

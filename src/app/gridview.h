@@ -170,6 +170,7 @@ private:
     void paintText(QPainter& painter, const QRect& cell, int col, int row) const;
     bool sortIndicatorShown() const;
     void paintFocusFrame(QPainter& painter) const;
+    void showFocusFrames();
 
     bool canSort() const;
     bool handleCommandKey(const QKeyEvent* event);
