@@ -15,6 +15,7 @@ packages=(
   cups cups-client cups-filters poppler-utils
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 as_root() {

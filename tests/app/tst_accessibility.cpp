@@ -8,6 +8,7 @@
 #include "glowbutton.h"
 #include "gridview.h"
 #include "messageboxes.h"
+#include "mnemoniclabel.h"
 #include "modalboxes.h"
 #include "officepager.h"
 #include "spinedit.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
@@ -42,9 +45,9 @@ struct Seen {
 QList<Seen>* g_seen = nullptr;
 
 void record(QAccessibleEvent* event) {
-    static constexpr QAccessible::Event kKept[] = {QAccessible::Focus, QAccessible::Selection,
-                                                   QAccessible::TableModelChanged,
-                                                   QAccessible::Alert, QAccessible::NameChanged};
+    static constexpr QAccessible::Event kKept[] = {
+        QAccessible::Focus, QAccessible::Selection,   QAccessible::TableModelChanged,
+        QAccessible::Alert, QAccessible::NameChanged, QAccessible::ValueChanged};
     if (g_seen == nullptr ||
         std::find(std::begin(kKept), std::end(kKept), event->type()) == std::end(kKept)) {
         return;
@@ -129,6 +132,8 @@ private Q_SLOTS:
     void controls();
     void explanationIsPlainText();
     void namesFollowTheLanguageFile();
+    void spinBoxValues();
+    void labelAccessKeyMovesTheFocus();
     void gridTable_data();
     void gridTable();
     void gridSelection_data();
@@ -243,6 +248,54 @@ void TestAccessibility::namesFollowTheLanguageFile() {
     }
     QCOMPARE(accessibleOf(w, u"btnPrint"_s)->text(QAccessible::Accelerator), u"Alt+P"_s);
     QCOMPARE(labelsOf(accessibleOf(w, u"cmbxLottoGame"_s)), QStringList{u"Lottery game"_s});
+}
+
+void TestAccessibility::spinBoxValues() {
+    TfrmMain w;
+    QVERIFY(showActive(w));
+    const QList<std::pair<SpinEdit*, int>> fields{
+        {w.edspTMGetal, 45}, {w.edspNummers, 6}, {w.edspTrekkingen, 10}};
+    for (const auto& [field, value] : fields) {
+        QAccessibleInterface* iface = accessibleOf(field);
+        QAccessibleValueInterface* values = iface->valueInterface();
+        QVERIFY(values != nullptr);
+        QCOMPARE(values->currentValue().toInt(), value);
+        QCOMPARE(iface->text(QAccessible::Value), QString::number(value));
+        QCOMPARE(values->minimumValue().toLongLong(), std::numeric_limits<std::int32_t>::min());
+        QCOMPARE(values->maximumValue().toLongLong(), std::numeric_limits<std::int32_t>::max());
+        QCOMPARE(values->minimumStepSize().toInt(), 1);
+    }
+
+    // A new value is announced, and one set through the reader lands.
+    EventSpy events;
+    QAccessibleValueInterface* draws = accessibleOf(w.edspTrekkingen)->valueInterface();
+    draws->setCurrentValue(25);
+    QCOMPARE(w.edspTrekkingen->text(), u"25"_s);
+    w.edspTrekkingen->stepBy(1);
+    QCOMPARE(draws->currentValue().toInt(), 26);
+    QCOMPARE(events.of(QAccessible::ValueChanged).size(), 2);
+}
+
+void TestAccessibility::labelAccessKeyMovesTheFocus() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"english.lng"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("HighestNumber=&Highest number\r\nDraws=Dra&ws\r\n");
+    file.close();
+    TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
+    QVERIFY(showActive(w));
+    w.btnStart->setFocus();
+
+    QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
+    QVERIFY(w.edspTMGetal->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == w.edspTMGetal);
+    QTest::keyClick(&w, Qt::Key_W, Qt::AltModifier);
+    QVERIFY(w.edspTrekkingen->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == w.edspTrekkingen);
+    // The mark is not part of the name.
+    QCOMPARE(accessibleOf(w.edspTMGetal)->text(QAccessible::Name), u"Highest number"_s);
+    QCOMPARE(accessibleOf(w.lblDraws)->text(QAccessible::Name), u"Draws"_s);
 }
 
 void TestAccessibility::gridTable_data() {
