@@ -429,12 +429,18 @@ int GridView::clampRow(int row) const {
 }
 
 void GridView::setSelection(int anchor, int current) {
+    setSelection(anchor, current, m_currentCol);
+}
+
+void GridView::setSelection(int anchor, int current, int currentCol) {
     anchor = clampRow(anchor);
     current = clampRow(current);
-    if (anchor != m_anchor || current != m_current || m_wholeGrid) {
-        const bool moved = current != m_current;
+    currentCol = std::clamp(currentCol, 0, model().colCount() - 1);
+    if (anchor != m_anchor || current != m_current || currentCol != m_currentCol || m_wholeGrid) {
+        const bool moved = current != m_current || currentCol != m_currentCol;
         m_anchor = anchor;
         m_current = current;
+        m_currentCol = currentCol;
         m_wholeGrid = false;
         viewport()->update();
         if (moved) {
@@ -535,8 +541,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
-    setSelection(extend ? m_anchor : row, row);
-    setCurrentColumn(columnAt(pos.x()));
+    setSelection(extend ? m_anchor : row, row, columnAt(pos.x()));
     m_drag = Drag::Select;
 }
 

@@ -157,7 +157,9 @@ private:
 
     int firstSelectableRow() const;
     int clampRow(int row) const;
+    // Moves the current cell along; a screen reader hears where it went.
     void setSelection(int anchor, int current);
+    void setSelection(int anchor, int current, int currentCol);
     void setCurrentColumn(int col);
     void ensureRowVisible(int row);
     void ensureColumnVisible(int col);
