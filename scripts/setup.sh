@@ -9,12 +9,13 @@ build=${TREKKOMAT_BUILD_DIR:-$root/build}
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev
   libbenchmark-dev
   fonts-wine
   cups cups-client cups-filters poppler-utils
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 as_root() {

@@ -1,5 +1,6 @@
 #include "captionbar.h"
 
+#include "accessibility/accessiblecaptionbar.h"
 #include "glowbutton.h"
 #include "theme.h"
 
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +71,11 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent) {
     collapseKey->setContext(Qt::ApplicationShortcut);
     collapseKey->setAutoRepeat(false);  // holding the keys toggles once
     connect(collapseKey, &QShortcut::activated, this, &CaptionBar::toggleCollapsed);
+
+    // The help button's key, for whoever does not use the mouse.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setAutoRepeat(false);
+    connect(helpKey, &QShortcut::activated, this, &CaptionBar::helpClicked);
 }
 
 int CaptionBar::count() const {
@@ -90,8 +97,9 @@ void CaptionBar::setActiveTab(int index) {
     if (index < 0 || index >= count() || index == m_active) {
         return;
     }
-    m_active = index;
+    const int previous = std::exchange(m_active, index);
     update();
+    accessibility::announceActiveTab(*this, previous);
 }
 
 QRect CaptionBar::tabRect(int index) const {
@@ -439,6 +447,7 @@ void CaptionBar::leaveEvent(QEvent* event) {
 void CaptionBar::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
+    accessibility::announceCaptionBarFocus(*this);
 }
 
 void CaptionBar::focusOutEvent(QFocusEvent* event) {
@@ -457,8 +466,9 @@ void CaptionBar::selectTabByUser(int index) {
     if (index < 0 || index >= count() || index == m_active) {
         return;
     }
-    m_active = index;
+    const int previous = std::exchange(m_active, index);
     update();
+    accessibility::announceActiveTab(*this, previous);
     Q_EMIT tabChanged(index);
 }
 

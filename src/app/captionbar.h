@@ -44,6 +44,8 @@ public:
     void toggleCollapsed();
     // The milliseconds clock the collapse rule counts with; tests pass their own.
     void setClock(std::function<qint64()> clock);
+    // As a click on the tab does: raises tabChanged when it changes the tab.
+    void selectTabByUser(int index);
 
     QSize sizeHint() const override;
 
@@ -77,7 +79,6 @@ private:
     bool inLiveBand(QPoint pos) const;
     bool startsMove(QPoint pos, QPointF globalPos) const;
     void beginMove(QPointF globalPos);
-    void selectTabByUser(int index);
     void countClickOnActiveTab();
     void setHover(int tab, Button button);
 

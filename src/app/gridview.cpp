@@ -2,8 +2,10 @@
 
 #include "qtalignment.h"
 
+#include "accessibility/accessiblegrid.h"
 #include "fonts.h"
 #include "griddocument.h"
+#include "textcatalogue.h"
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +71,10 @@ GridView::GridView(GridDocument& document, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setMouseTracking(true);
     m_anchor = m_current = clampRow(1);
+    m_texts = {trekkomat::texts::kCopy.defaultString(), trekkomat::texts::kCopyAll.defaultString(),
+               trekkomat::texts::kSelectAll.defaultString(),
+               trekkomat::texts::kSortBy.defaultString(),
+               trekkomat::texts::kCopyTooLarge.defaultString()};
     updateScrollBars();
 }
 
@@ -81,8 +88,12 @@ void GridView::followModel() {
     }
     m_anchor = clampRow(m_anchor);
     m_current = clampRow(m_current);
+    m_currentCol = std::clamp(m_currentCol, 0, model().colCount() - 1);
+    // The grid was filled anew: "everything" meant the old contents.
+    m_wholeGrid = false;
     updateScrollBars();
     viewport()->update();
+    accessibility::announceGridRefilled(*this);
 }
 
 void GridView::setAlignmentHandler(trekkomat::CellAlignment handler) {
@@ -124,11 +135,18 @@ trekkomat::GridLook GridView::look() const {
 }
 
 int GridView::selectionTop() const {
-    return std::min(m_anchor, m_current);
+    return m_wholeGrid ? firstSelectableRow() : std::min(m_anchor, m_current);
 }
 
 int GridView::selectionBottom() const {
-    return std::max(m_anchor, m_current);
+    return m_wholeGrid ? model().rowCount() - 1 : std::max(m_anchor, m_current);
+}
+
+bool GridView::isRowSelected(int row) const {
+    if (row < 0 || row >= model().rowCount()) {
+        return false;
+    }
+    return m_wholeGrid || (row >= selectionTop() && row <= selectionBottom());
 }
 
 void GridView::selectRows(int top, int bottom) {
@@ -411,12 +429,32 @@ int GridView::clampRow(int row) const {
 }
 
 void GridView::setSelection(int anchor, int current) {
+    setSelection(anchor, current, m_currentCol);
+}
+
+void GridView::setSelection(int anchor, int current, int currentCol) {
     anchor = clampRow(anchor);
     current = clampRow(current);
-    if (anchor != m_anchor || current != m_current) {
+    currentCol = std::clamp(currentCol, 0, model().colCount() - 1);
+    if (anchor != m_anchor || current != m_current || currentCol != m_currentCol || m_wholeGrid) {
+        const bool moved = current != m_current || currentCol != m_currentCol;
         m_anchor = anchor;
         m_current = current;
+        m_currentCol = currentCol;
+        m_wholeGrid = false;
         viewport()->update();
+        if (moved) {
+            accessibility::announceGridCurrentCell(*this);
+        }
+    }
+}
+
+void GridView::setCurrentColumn(int col) {
+    col = std::clamp(col, 0, model().colCount() - 1);
+    if (col != m_currentCol) {
+        m_currentCol = col;
+        viewport()->update();
+        accessibility::announceGridCurrentCell(*this);
     }
 }
 
@@ -432,6 +470,29 @@ void GridView::ensureRowVisible(int row) {
         setVerticalOffset(top, false);
     } else if (bottom > offset + page) {
         setVerticalOffset(bottom - page, true);
+    }
+}
+
+void GridView::ensureColumnVisible(int col) {
+    if (col < 0 || col >= model().colCount()) {
+        return;
+    }
+    const std::int64_t left = columnLeft(col);
+    const std::int64_t right = left + model().colWidth(col);
+    const std::int64_t page = viewport()->width();
+    const std::int64_t offset = horizontalOffset();
+    std::int64_t target = offset;
+    if (left < offset || right - left > page) {
+        target = left;
+    } else if (right > offset + page) {
+        target = right - page;
+    }
+    if (target != offset) {
+        const std::int64_t unit = m_hAxis.unit;
+        QScrollBar* bar = horizontalScrollBar();
+        const std::int64_t value = target < offset ? target / unit : (target + unit - 1) / unit;
+        bar->setValue(
+            static_cast<int>(std::clamp<std::int64_t>(value, bar->minimum(), bar->maximum())));
     }
 }
 
@@ -480,7 +541,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
-    setSelection(extend ? m_anchor : row, row);
+    setSelection(extend ? m_anchor : row, row, columnAt(pos.x()));
     m_drag = Drag::Select;
 }
 
@@ -530,7 +591,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     updateCursor(pos);
     // A resize or a selection never ends in a sort, and neither does a grid
     // whose heading became an ordinary row or that holds one series at most.
-    if (drag != Drag::Heading || fixedRows() < 1 || model().rowCount() <= 2) {
+    if (drag != Drag::Heading || !canSort()) {
         return;
     }
     if (rowAt(pos.y()) != 0) {
@@ -540,13 +601,14 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     if (col < 0 || nearColumnEdge(col, pos.x())) {
         return;
     }
-    if (editOwn([col](GridModel& grid) { return grid.sortByHeadingClick(col); })) {
-        viewport()->update();
-        Q_EMIT sorted(col);
-    }
+    sortByColumn(col);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    if (handleCommandKey(event)) {
+        event->accept();
+        return;
+    }
     int target = 0;
     switch (event->key()) {
         case Qt::Key_Up:
@@ -568,15 +630,16 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             target = model().rowCount() - 1;
             break;
         case Qt::Key_Left:
-            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            return;
         case Qt::Key_Right:
-            horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            showFocusFrames();
+            setCurrentColumn(m_currentCol + (event->key() == Qt::Key_Left ? -1 : 1));
+            ensureColumnVisible(m_currentCol);
             return;
         default:
             QAbstractScrollArea::keyPressEvent(event);
             return;
     }
+    showFocusFrames();
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
     target = clampRow(target);
     setSelection(extend ? m_anchor : target, target);
@@ -634,6 +697,8 @@ void GridView::paintEvent(QPaintEvent*) {
         }
         painter.setClipping(false);
     }
+
+    paintFocusFrame(painter);
 
     const bool indicator = sortIndicatorShown();
     const int sortCol = indicator ? *model().sortColumn() : -1;
@@ -713,4 +778,34 @@ void GridView::paintText(QPainter& painter, const QRect& cell, int col, int row)
     }
     // Text that does not fit is clipped to the area by drawText itself.
     painter.drawText(area, static_cast<int>(toQtAlignment(h, v)) | Qt::TextWordWrap, text);
+}
+
+void GridView::showFocusFrames() {
+    // Whoever moves with the keys needs to see where they are, also after a
+    // click brought the focus here; the buttons show theirs from now on too,
+    // as the desktop does once the keyboard is used.
+    if (!window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        viewport()->update();
+    }
+}
+
+void GridView::paintFocusFrame(QPainter& painter) const {
+    // Only keyboard users need to see where the focus is, as on the buttons.
+    QStyleOption option;
+    option.initFrom(this);
+    if (!hasFocus() || !option.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        return;
+    }
+    const QRect cell = cellRect(m_currentCol, m_current);
+    if (cell.width() < 8 || cell.height() < 8) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(0, bodyViewportTop(), viewport()->width(),
+                        std::max(0, viewport()->height() - bodyViewportTop()));
+    painter.setPen(QPen(theme::kFocusFrame, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(2, 2, -4, -4));
+    painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridcopy.h"
 #include "griddocument.h"
 #include "gridlook.h"
 #include "gridmodel.h"
@@ -22,10 +23,25 @@ class QScrollBar;
 // Row 0 is a heading pinned to the top while the model keeps a fixed row; a
 // click on a heading sorts the rows below it. The user selects whole rows and
 // resizes columns and rows by dragging their edges.
+//
+// From the keyboard the arrows move a current cell, which the selection
+// follows by rows; Ctrl+C copies the selection (Ctrl+A first: the whole grid),
+// and the context menu (right click, Menu key, Shift+F10) copies, selects all
+// and sorts by the current cell's column.
 class GridView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // The context menu's entries and the refusal of an oversized copy.
+    // "%1" in `sortBy` stands for the column's heading.
+    struct CommandTexts {
+        QString copy;
+        QString copyAll;
+        QString selectAll;
+        QString sortBy;
+        QString copyTooLarge;
+    };
+
     // Shows `document`, which must outlive the view, and follows its changes.
     explicit GridView(GridDocument& document, QWidget* parent = nullptr);
 
@@ -51,9 +67,31 @@ public:
     int selectionBottom() const;
     // Clamped to the rows below the heading; scrolls `bottom` into view.
     void selectRows(int top, int bottom);
+    // Every series and the heading with them; any other selection ends it.
+    void selectAll();
+    bool wholeGridSelected() const { return m_wholeGrid; }
+    bool isRowSelected(int row) const;
+
+    // The cell the keyboard works on: its row is the selection's moving end.
+    int currentRow() const { return m_current; }
+    int currentColumn() const { return m_currentCol; }
+
+    // The heading-click rule for `col`, from the keyboard or a screen reader.
+    // Returns whether rows moved.
+    bool sortByColumn(int col);
+
+    // Both put tab-separated text and the HTML table on the clipboard.
+    void copySelection();
+    void copyAll();
+
+    void setCommandTexts(const CommandTexts& texts);
+    const CommandTexts& commandTexts() const { return m_texts; }
 
     // Where a cell is drawn, in viewport coordinates; empty outside the grid.
     QRect cellRect(int col, int row) const;
+    // The column and row under a viewport position; -1 outside the grid.
+    int columnAt(int x) const;
+    int rowAt(int y) const;
 
 Q_SIGNALS:
     void sorted(int column);
@@ -66,6 +104,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Brings scroll ranges, selection and picture in line with the model.
@@ -109,8 +150,6 @@ private:
     std::int64_t bodyTop(int row) const;
     int bodyRowAtContent(std::int64_t y) const;
 
-    int columnAt(int x) const;
-    int rowAt(int y) const;
     int columnEdgeAt(QPoint pos) const;
     int rowEdgeAt(QPoint pos) const;
     bool nearColumnEdge(int col, int x) const;
@@ -118,8 +157,12 @@ private:
 
     int firstSelectableRow() const;
     int clampRow(int row) const;
+    // Moves the current cell along; a screen reader hears where it went.
     void setSelection(int anchor, int current);
+    void setSelection(int anchor, int current, int currentCol);
+    void setCurrentColumn(int col);
     void ensureRowVisible(int row);
+    void ensureColumnVisible(int col);
     int rowPageAway(int row, int direction) const;
 
     void paintBodyCell(QPainter& painter, int col, int row, std::int64_t x, std::int64_t y,
@@ -128,6 +171,13 @@ private:
                           bool sortedColumn) const;
     void paintText(QPainter& painter, const QRect& cell, int col, int row) const;
     bool sortIndicatorShown() const;
+    void paintFocusFrame(QPainter& painter) const;
+    void showFocusFrames();
+
+    bool canSort() const;
+    bool handleCommandKey(const QKeyEvent* event);
+    void copyRows(trekkomat::RowSpan rows);
+    void showContextMenu(QPoint globalPos, int column);
 
     GridDocument& m_document;
     bool m_editingOwn = false;
@@ -139,6 +189,9 @@ private:
 
     int m_anchor = 1;
     int m_current = 1;
+    int m_currentCol = 0;
+    bool m_wholeGrid = false;
+    CommandTexts m_texts;
 
     ScrollAxis m_hAxis;
     ScrollAxis m_vAxis;

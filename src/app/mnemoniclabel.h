@@ -3,8 +3,9 @@
 #include <QLabel>
 
 // A plain text label that draws "&" as the access-key mark (the next letter
-// underlined, "&&" as one "&") without taking a shortcut of its own: the
-// labels have no control to activate. Sizes itself to its text.
+// underlined, "&&" as one "&"). With a buddy, that key moves the focus to the
+// buddy, and screen readers name the buddy by the label. Sizes itself to its
+// text.
 class MnemonicLabel : public QLabel {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "officepager.h"
 
+#include "accessibility/accessiblepanels.h"
 #include "theme.h"
 
 #include <QPainter>
@@ -21,6 +22,7 @@ QString OfficePage::caption() const {
 
 void OfficePage::setCaption(const QString& caption) {
     m_caption = caption;
+    accessibility::announceNameChanged(*this);
 }
 
 bool OfficePage::tabVisible() const {

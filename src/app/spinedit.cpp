@@ -2,6 +2,7 @@
 
 #include "fieldvalue.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -56,6 +57,14 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     // more way of pasting and goes through the same number test.
     lineEdit()->setAcceptDrops(true);
     lineEdit()->installEventFilter(this);
+    // Qt's own spin boxes tell screen readers of every new value; this one
+    // has no value apart from its text.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(this, value());
+            QAccessible::updateAccessibility(&event);
+        }
+    });
 }
 
 std::int32_t SpinEdit::value() const {

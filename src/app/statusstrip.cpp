@@ -1,5 +1,6 @@
 #include "statusstrip.h"
 
+#include "accessibility/accessiblepanels.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -29,6 +30,7 @@ QString StatusStrip::panelText() const {
 void StatusStrip::setPanelText(const QString& text) {
     m_panelText = text;
     update();
+    accessibility::announceNameChanged(*this);
 }
 
 QRect StatusStrip::panelRect() const {

@@ -1,5 +1,6 @@
 #include "tfrmmain.h"
 
+#include "accessibility/accessibility.h"
 #include "application.h"
 #include "apptitle.h"
 #include "captionbar.h"
@@ -61,6 +62,7 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
+    accessibility::installAccessibility();
     setObjectName(u"frmMain"_s);
     // The taskbar entry reads the program's title, as every message box does;
     // the window shows no caption of its own.
@@ -160,6 +162,14 @@ void TfrmMain::buildDrawPage() {
     edspNummers = makeSpin(u"edspNummers"_s, 400, 6);
     edspTrekkingen = makeSpin(u"edspTrekkingen"_s, 432, 1);
 
+    // Each label names the field beside it, for screen readers and for the
+    // access key a language file may give it.
+    lblLottoGame->setBuddy(cmbxLottoGame);
+    lblHighestNumber->setBuddy(edspTMGetal);
+    lblNumberCount->setBuddy(edspNummers);
+    lblDraws->setBuddy(edspTrekkingen);
+    grdGetallenReeks->setAccessibleName(texts::kSeriesGrid.defaultString());
+
     setTabOrder(btnStart, btnPrint);
     setTabOrder(btnPrint, btnSave);
     setTabOrder(btnSave, grdGetallenReeks);
@@ -236,6 +246,10 @@ void TfrmMain::ApplyLanguage() {
     btnStart->setText(u'&' + text(texts::kStartButton));
     btnPrint->setText(u'&' + text(texts::kPrintButton));
     btnSave->setText(u'&' + text(texts::kSaveButton));
+    grdGetallenReeks->setAccessibleName(text(texts::kSeriesGrid));
+    grdGetallenReeks->setCommandTexts({text(texts::kCopy), text(texts::kCopyAll),
+                                       text(texts::kSelectAll), text(texts::kSortBy),
+                                       text(texts::kCopyTooLarge)});
 
     cmbxLottoGame->clear();
     QStringList games;

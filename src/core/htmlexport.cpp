@@ -304,16 +304,31 @@ void HtmlTableWriter::flush() {
 
 ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSink& sink,
                              const ExportProgress& progress) {
+    return exportGridRowsHtml(grid, look, 0, grid.rowCount() - 1, sink, progress);
+}
+
+ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
+                                 ByteSink& sink, const ExportProgress& progress) {
+    first = std::max(first, 0);
+    last = std::min(last, grid.rowCount() - 1);
     const int cols = grid.colCount();
-    const int rows = grid.rowCount();
-    HtmlTableWriter out(sink, look, cols, rows, grid.fixedRows());
+    const int rows = std::max(last - first + 1, 0);
+    // The writer counts its own rows from 0; the alignment rule is asked with
+    // the grid's.
+    GridLook shifted = look;
+    if (first != 0 && look.alignment) {
+        shifted.alignment = [&look, first](int row, int col, HAlign& h, VAlign& v) {
+            look.alignment(row + first, col, h, v);
+        };
+    }
+    HtmlTableWriter out(sink, shifted, cols, rows, std::max(grid.fixedRows() - first, 0));
     if (!out.start()) {
         return ExportOutcome::SinkFailed;
     }
     const std::int64_t total = out.cellCount();
     std::int64_t nextReport = kProgressStep;
     std::vector<std::int32_t> numbers(static_cast<std::size_t>(cols));
-    for (int row = 0; row < rows; ++row) {
+    for (int row = first; row < first + rows; ++row) {
         // Drawn numbers go straight from the model's codes to digits, a
         // stretch of them at a time; only other texts are built as strings.
         for (int col = 0; col < cols;) {

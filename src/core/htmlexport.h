@@ -144,6 +144,10 @@ using ExportProgress = std::function<bool(std::int64_t done, std::int64_t total)
 // Writes the whole grid, fixed row first.
 ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSink& sink,
                              const ExportProgress& progress = {});
+// Writes the rows `first` to `last` (clamped to the grid) as the table of a
+// grid that holds only them: the fixed rows among them keep their look.
+ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
+                                 ByteSink& sink, const ExportProgress& progress = {});
 QByteArray gridHtml(const GridModel& grid, const GridLook& look);
 
 enum class SaveStatus { Saved, Cancelled };

@@ -60,6 +60,19 @@ inline constexpr LocalText kTooManyNumbers{
     u"Te veel getallen: (aantal trekkingen + 1) maal aantal getallen mag niet meer dan "
     u"50.000.000 zijn"};
 
+// The result grid: its context menu, the refusal of a copy too large for the
+// clipboard, and the name a screen reader gives it. "%1" is the column's
+// heading.
+inline constexpr LocalText kCopy{u"Copy", u"Kopiëren"};
+inline constexpr LocalText kCopyAll{u"CopyAll", u"Alles kopiëren"};
+inline constexpr LocalText kSelectAll{u"SelectAll", u"Alles selecteren"};
+inline constexpr LocalText kSortBy{u"SortBy", u"Sorteren op %1"};
+inline constexpr LocalText kCopyTooLarge{
+    u"CopyTooLarge",
+    u"Te veel getallen om te kopiëren: er kunnen niet meer dan 10.000.000 cellen tegelijk "
+    u"gekopieerd worden"};
+inline constexpr LocalText kSeriesGrid{u"SeriesGrid", u"Getrokken reeksen"};
+
 }  // namespace texts
 }  // namespace trekkomat
 

@@ -164,6 +164,10 @@ private Q_SLOTS:
     void selection_data();
     void selection();
     void pageKeysMoveByAPage();
+    void arrowsMoveTheCurrentCell_data();
+    void arrowsMoveTheCurrentCell();
+    void focusFrameOnlyForKeyboard_data();
+    void focusFrameOnlyForKeyboard();
     void wheelScrollsTheBody();
     void millionRowGridScrollsToItsEnd();
     void oversizedContentStaysAddressable();
@@ -998,6 +1002,109 @@ void TestGridView::pageKeysMoveByAPage() {
     QTest::keyClick(&view, Qt::Key_PageUp);
     QCOMPARE(view.selectionTop(), 1);
     QCOMPARE(view.verticalScrollBar()->value(), 0);
+}
+
+void TestGridView::arrowsMoveTheCurrentCell_data() {
+    // Steps: a key name (Left, Right, Up, Down, End, Home) or "click COL ROW".
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("first cell at start") << 6 << QStringList{} << 0 << 1;
+    QTest::newRow("two to the right") << 6 << QStringList{u"Right"_s, u"Right"_s} << 2 << 1;
+    QTest::newRow("left stops at the first column") << 6 << QStringList{u"Left"_s} << 0 << 1;
+    QTest::newRow("right stops at the last column") << 6 << QStringList(9, u"Right"_s) << 5 << 1;
+    QTest::newRow("down keeps the column")
+        << 6 << QStringList{u"Right"_s, u"Down"_s, u"End"_s} << 1 << 40;
+    QTest::newRow("a click chooses the cell") << 6 << QStringList{u"click 3 4"_s} << 3 << 4;
+    QTest::newRow("right scrolls a hidden column into view")
+        << 20 << QStringList(12, u"Right"_s) << 12 << 1;
+    QTest::newRow("and left scrolls back")
+        << 20 << (QStringList(19, u"Right"_s) + QStringList(19, u"Left"_s)) << 0 << 1;
+}
+
+void TestGridView::arrowsMoveTheCurrentCell() {
+    QFETCH(int, numbers);
+    QFETCH(QStringList, steps);
+    QFETCH(int, column);
+    QFETCH(int, row);
+
+    OwnGridView view;
+    QVERIFY(showView(view, {480, 320}));
+    QVERIFY(drawInto(view, 40, numbers));
+    for (const QString& step : steps) {
+        if (step.startsWith(u"click")) {
+            clickAt(view, view.cellRect(step.section(u' ', 1, 1).toInt(),
+                                        step.section(u' ', 2, 2).toInt())
+                              .center());
+            continue;
+        }
+        const Qt::Key key = step == u"Left"    ? Qt::Key_Left
+                            : step == u"Right" ? Qt::Key_Right
+                            : step == u"Up"    ? Qt::Key_Up
+                            : step == u"Down"  ? Qt::Key_Down
+                            : step == u"End"   ? Qt::Key_End
+                                               : Qt::Key_Home;
+        QTest::keyClick(&view, key);
+    }
+    QCOMPARE(view.currentColumn(), column);
+    QCOMPARE(view.currentRow(), row);
+    // The rows stay selected as before; the current cell is always in view.
+    QCOMPARE(view.selectionTop(), row);
+    QVERIFY(view.viewport()->rect().contains(view.cellRect(column, row)));
+}
+
+void TestGridView::focusFrameOnlyForKeyboard_data() {
+    QTest::addColumn<bool>("byKeyboard");
+
+    QTest::newRow("Tab key") << true;
+    QTest::newRow("mouse") << false;
+}
+
+void TestGridView::focusFrameOnlyForKeyboard() {
+    QFETCH(bool, byKeyboard);
+
+    DocumentHolder holder;
+    QWidget window;
+    window.resize(500, 340);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* view = new GridView(holder.m_ownDocument, &window);
+    view->setGeometry(10, 10, 480, 320);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(drawInto(*view, 10));
+    other->setFocus();
+    if (byKeyboard) {
+        QTest::keyClick(other, Qt::Key_Tab);
+    } else {
+        clickAt(*view, view->cellRect(1, 1).center());
+    }
+    QVERIFY(view->hasFocus());
+
+    // The dotted frame runs 2 px inside the current cell, left of its
+    // centred text; without it, the selected row's pale gradient is all
+    // there is.
+    const auto framePixels = [view](int column, int row) {
+        const QImage image = snapshot(*view);
+        const QRect cell = view->cellRect(column, row);
+        int dark = 0;
+        for (int x = cell.left() + 3; x < cell.left() + 16; ++x) {
+            dark += image.pixelColor(x, cell.top() + 2).lightness() < 60 ? 1 : 0;
+        }
+        return dark;
+    };
+    const int column = byKeyboard ? 0 : 1;
+    QCOMPARE(framePixels(column, 1) > 0, byKeyboard);
+    // Moving with the keys makes a keyboard user of anyone: the frame shows
+    // and follows the current cell.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(framePixels(column, 1), 0);
+    QVERIFY(framePixels(column, 2) > 0);
+    other->setFocus();
+    QCOMPARE(framePixels(column, 2), 0);
 }
 
 void TestGridView::wheelScrollsTheBody() {

@@ -1,0 +1,382 @@
+#include "accessiblegrid.h"
+
+#include "gridview.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace accessibility {
+
+namespace {
+
+// A screen reader that asks for the cells of a million selected rows gets the
+// first of them: an object for every one would cost more than the grid.
+constexpr int kMaxListedCells = 10'000;
+
+AccessibleGrid* gridInterface(GridView* view) {
+    return view == nullptr
+               ? nullptr
+               : dynamic_cast<AccessibleGrid*>(QAccessible::queryAccessibleInterface(view));
+}
+
+QRect globalCellRect(const GridView* view, int column, int modelRow) {
+    const QRect cell = view->cellRect(column, modelRow);
+    return cell.isEmpty() ? QRect()
+                          : QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+// Parts of the table without an object of their own; they hold the view
+// weakly, so one that outlives it only reports itself invalid.
+class GridPart : public QAccessibleInterface {
+public:
+    GridPart(GridView* view, int column) : m_view(view), m_column(column) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    GridView* view() const { return m_view; }
+    int column() const { return m_column; }
+
+protected:
+    QPointer<GridView> m_view;
+    int m_column;
+};
+
+// One column header: the heading row's cell. Pressing it sorts, as a click
+// on the heading does.
+class GridHeader : public GridPart, public QAccessibleActionInterface {
+public:
+    using GridPart::GridPart;
+
+    bool isValid() const override {
+        const AccessibleGrid* grid = gridInterface(m_view);
+        return grid != nullptr && grid->headingRows() > 0 && m_column < grid->columnCount();
+    }
+    QString text(QAccessible::Text type) const override {
+        return type == QAccessible::Name && isValid() ? m_view->model().cell(m_column, 0)
+                                                      : QString();
+    }
+    QRect rect() const override {
+        return isValid() ? globalCellRect(m_view, m_column, 0) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid()) {
+            m_view->sortByColumn(m_column);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// One cell of a series; `row` counts the table's rows, below the heading.
+class GridCell : public GridPart, public QAccessibleTableCellInterface {
+public:
+    GridCell(GridView* view, int row, int column) : GridPart(view, column), m_row(row) {}
+
+    bool isValid() const override {
+        const AccessibleGrid* grid = gridInterface(m_view);
+        return grid != nullptr && m_row < grid->rowCount() && m_column < grid->columnCount();
+    }
+    QString text(QAccessible::Text type) const override {
+        if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value)) {
+            return {};
+        }
+        return m_view->model().cell(m_column, modelRow());
+    }
+    QRect rect() const override {
+        return isValid() ? globalCellRect(m_view, m_column, modelRow()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.selected = isSelected();
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentRow() == modelRow() &&
+                        m_view->currentColumn() == m_column;
+        const QRect shown = m_view->cellRect(m_column, modelRow());
+        state.offscreen = !m_view->viewport()->rect().intersects(shown);
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return isValid() && m_view->isRowSelected(modelRow()); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        const AccessibleGrid* grid = gridInterface(m_view);
+        QAccessibleInterface* header = grid != nullptr ? grid->headerAt(m_column) : nullptr;
+        return header != nullptr ? QList<QAccessibleInterface*>{header}
+                                 : QList<QAccessibleInterface*>{};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_column; }
+    int rowIndex() const override { return m_row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    int modelRow() const {
+        const AccessibleGrid* grid = gridInterface(m_view);
+        return m_row + (grid != nullptr ? grid->headingRows() : 0);
+    }
+
+    int m_row;
+};
+
+quint64 cellKey(int row, int column) {
+    return (static_cast<quint64>(row) + 1) << 32 | static_cast<quint32>(column);
+}
+
+}  // namespace
+
+AccessibleGrid::AccessibleGrid(GridView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+
+AccessibleGrid::~AccessibleGrid() {
+    for (const QAccessible::Id id : std::as_const(m_cells)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+    for (const QAccessible::Id id : std::as_const(m_headers)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+GridView* AccessibleGrid::view() const {
+    return static_cast<GridView*>(widget());
+}
+
+int AccessibleGrid::headingRows() const {
+    const auto& model = view()->model();
+    return std::clamp(model.fixedRows(), 0, std::min(1, model.rowCount()));
+}
+
+void* AccessibleGrid::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface) {
+        return static_cast<QAccessibleTableInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State AccessibleGrid::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiSelectable = true;
+    state.extSelectable = true;
+    return state;
+}
+
+int AccessibleGrid::columnCount() const {
+    return view()->model().colCount();
+}
+
+int AccessibleGrid::rowCount() const {
+    return view()->model().rowCount() - headingRows();
+}
+
+int AccessibleGrid::childCount() const {
+    // At most the grid's cell limit, well inside an int.
+    return (headingRows() + rowCount()) * columnCount();
+}
+
+QAccessibleInterface* AccessibleGrid::child(int index) const {
+    const int columns = columnCount();
+    if (index < 0 || index >= childCount() || columns <= 0) {
+        return nullptr;
+    }
+    const int headers = headingRows() * columns;
+    if (index < headers) {
+        return headerAt(index);
+    }
+    return cellAt((index - headers) / columns, (index - headers) % columns);
+}
+
+int AccessibleGrid::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* part = dynamic_cast<const GridPart*>(child);
+    if (part == nullptr || part->view() != view() || !child->isValid()) {
+        return -1;
+    }
+    const int columns = columnCount();
+    if (const auto* cell = dynamic_cast<const GridCell*>(part)) {
+        return (headingRows() + cell->rowIndex()) * columns + cell->columnIndex();
+    }
+    return part->column();
+}
+
+QAccessibleInterface* AccessibleGrid::childAt(int x, int y) const {
+    const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
+    if (!view()->viewport()->rect().contains(at)) {
+        return nullptr;
+    }
+    const int row = view()->rowAt(at.y());
+    const int column = view()->columnAt(at.x());
+    if (row < 0 || column < 0) {
+        return nullptr;
+    }
+    return row < headingRows() ? headerAt(column) : cellAt(row - headingRows(), column);
+}
+
+QAccessibleInterface* AccessibleGrid::focusChild() const {
+    if (!view()->hasFocus()) {
+        return nullptr;
+    }
+    return cellAt(view()->currentRow() - headingRows(), view()->currentColumn());
+}
+
+QAccessibleInterface* AccessibleGrid::headerAt(int column) const {
+    if (headingRows() == 0 || column < 0 || column >= columnCount()) {
+        return nullptr;
+    }
+    if (const QAccessible::Id id = m_headers.value(column)) {
+        return QAccessible::accessibleInterface(id);
+    }
+    auto* header = new GridHeader(view(), column);
+    m_headers.insert(column, QAccessible::registerAccessibleInterface(header));
+    return header;
+}
+
+QAccessibleInterface* AccessibleGrid::cellAt(int row, int column) const {
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) {
+        return nullptr;
+    }
+    const quint64 key = cellKey(row, column);
+    if (const QAccessible::Id id = m_cells.value(key)) {
+        return QAccessible::accessibleInterface(id);
+    }
+    auto* cell = new GridCell(view(), row, column);
+    m_cells.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+}
+
+QString AccessibleGrid::columnDescription(int column) const {
+    QAccessibleInterface* header = headerAt(column);
+    return header != nullptr ? header->text(QAccessible::Name) : QString();
+}
+
+int AccessibleGrid::selectedRowCount() const {
+    const GridView* grid = view();
+    return grid->selectionBottom() - grid->selectionTop() + 1;
+}
+
+int AccessibleGrid::selectedCellCount() const {
+    return selectedRowCount() * columnCount();
+}
+
+QList<int> AccessibleGrid::selectedRows() const {
+    QList<int> rows;
+    const int offset = headingRows();
+    for (int row = view()->selectionTop(); row <= view()->selectionBottom(); ++row) {
+        rows.append(row - offset);
+    }
+    return rows;
+}
+
+QList<QAccessibleInterface*> AccessibleGrid::selectedCells() const {
+    QList<QAccessibleInterface*> cells;
+    const int columns = columnCount();
+    const int offset = headingRows();
+    for (int row = view()->selectionTop();
+         row <= view()->selectionBottom() && cells.size() < kMaxListedCells; ++row) {
+        for (int column = 0; column < columns && cells.size() < kMaxListedCells; ++column) {
+            cells.append(cellAt(row - offset, column));
+        }
+    }
+    return cells;
+}
+
+bool AccessibleGrid::isRowSelected(int row) const {
+    return row >= 0 && row < rowCount() && view()->isRowSelected(row + headingRows());
+}
+
+bool AccessibleGrid::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        return false;
+    }
+    view()->selectRows(row + headingRows(), row + headingRows());
+    return true;
+}
+
+void AccessibleGrid::modelChange(QAccessibleTableModelChangeEvent*) {
+    // Every cell may now show something else: screen readers ask again. A
+    // header whose column is still there stays, as the one that was just
+    // pressed to sort may still be busy with it.
+    for (const QAccessible::Id id : std::as_const(m_cells)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+    m_cells.clear();
+    for (auto it = m_headers.begin(); it != m_headers.end();) {
+        if (headingRows() == 0 || it.key() >= columnCount()) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_headers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void announceGridRefilled(GridView& view) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTableModelChangeEvent event(&view, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+    announceGridCurrentCell(view);
+}
+
+void announceGridCurrentCell(GridView& view) {
+    if (!QAccessible::isActive() || !view.hasFocus()) {
+        return;
+    }
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* cell = grid != nullptr ? grid->focusChild() : nullptr;
+    if (cell == nullptr) {
+        return;
+    }
+    QAccessibleEvent event(&view, QAccessible::Focus);
+    event.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceGridFocus(GridView& view) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // The toolkit announces the grid itself once the focus has arrived; the
+    // cell comes after that, so that it is what a screen reader reads last.
+    QMetaObject::invokeMethod(
+        &view,
+        [grid = QPointer<GridView>(&view)] {
+            if (grid) {
+                announceGridCurrentCell(*grid);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace accessibility

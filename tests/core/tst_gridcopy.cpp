@@ -1,0 +1,157 @@
+#include "drawseries.h"
+#include "gridcopy.h"
+#include "gridmodel.h"
+#include "htmlexport.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace trekkomat;
+
+namespace {
+
+// Heading B1 B2 B3, then three series; the middle one holds the awkward texts.
+GridModel smallGrid() {
+    GridModel grid;
+    grid.setExtent(3, 4);
+    const char16_t* const cells[4][3] = {{u"B1", u"B2", u"B3"},
+                                         {u"1", u"20", u"300"},
+                                         {u"a\tb", u"", u"say \"hi\""},
+                                         {u"007", u"two\nlines", u"-5"}};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            grid.setCell(col, row, cells[row][col]);
+        }
+    }
+    return grid;
+}
+
+// The rows of a table as the HTML export writes them: each row's cell classes.
+QStringList cellClasses(const QByteArray& html) {
+    QStringList rows;
+    for (const QByteArray& row : html.split('\n')) {
+        if (row.startsWith("<tr>")) {
+            rows << QString();
+        } else if (row.startsWith("<td class=\"")) {
+            const QByteArray cls = row.mid(11, row.indexOf('"', 11) - 11);
+            rows.last() += (rows.last().isEmpty() ? u""_s : u" "_s) + QString::fromLatin1(cls);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestGridCopy : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiedRows_data();
+    void copiedRows();
+    void text_data();
+    void text();
+    void wholeGridHtmlIsTheExportsTable();
+    void htmlOfSomeRows_data();
+    void htmlOfSomeRows();
+    void alignmentAskedWithTheGridsRows();
+};
+
+void TestGridCopy::copiedRows_data() {
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<bool>("wholeGrid");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("one row") << 3 << 3 << false << 3 << 3;
+    QTest::newRow("a range") << 2 << 5 << false << 2 << 5;
+    QTest::newRow("a range upside down") << 5 << 2 << false << 2 << 5;
+    QTest::newRow("whole grid: headings and every row") << 4 << 4 << true << 0 << 10;
+    QTest::newRow("clamped to the grid") << -3 << 99 << false << 0 << 10;
+}
+
+void TestGridCopy::copiedRows() {
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(bool, wholeGrid);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    GridModel grid;
+    QVERIFY(!DrawSeries(grid, {45, 6, 10}, 7u));
+    const RowSpan rows = trekkomat::copiedRows(grid, top, bottom, wholeGrid);
+    QCOMPARE(rows, (RowSpan{first, last}));
+    QCOMPARE(cellCount(grid, rows), std::int64_t{last - first + 1} * 6);
+}
+
+void TestGridCopy::text_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one row") << 1 << 1 << u"1\t20\t300\n"_s;
+    QTest::newRow("headings first") << 0 << 1 << u"B1\tB2\tB3\n1\t20\t300\n"_s;
+    QTest::newRow("tab and quotes quoted, empty cell kept")
+        << 2 << 2 << u"\"a\tb\"\t\t\"say \"\"hi\"\"\"\n"_s;
+    QTest::newRow("line break quoted, other texts as they are")
+        << 3 << 3 << u"007\t\"two\nlines\"\t-5\n"_s;
+}
+
+void TestGridCopy::text() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QTEST(rowsText(smallGrid(), {first, last}), "expected");
+}
+
+void TestGridCopy::wholeGridHtmlIsTheExportsTable() {
+    GridModel grid;
+    QVERIFY(!DrawSeries(grid, {45, 6, 10}, 7u));
+    QVERIFY(grid.sortByHeadingClick(2));
+    const QByteArray file = gridHtml(grid, standardGridLook());
+    QVERIFY(file.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(rowsHtml(grid, standardGridLook(), allRows(grid)), file.mid(3));
+}
+
+void TestGridCopy::htmlOfSomeRows_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("classes");
+
+    const QString heading = u"c0 c0 c0"_s;
+    const QString series = u"c1 c1 c1"_s;
+    QTest::newRow("one series: no heading style at all") << 2 << 2 << QStringList{u"c0 c0 c0"_s};
+    QTest::newRow("two series") << 1 << 2 << QStringList{u"c0 c0 c0"_s, u"c0 c0 c0"_s};
+    QTest::newRow("heading included") << 0 << 2 << QStringList{heading, series, series};
+}
+
+void TestGridCopy::htmlOfSomeRows() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, classes);
+    const GridModel grid = smallGrid();
+    const QByteArray html = rowsHtml(grid, standardGridLook(), {first, last});
+    QVERIFY(html.startsWith("<style>"));
+    QVERIFY(html.endsWith("</table>\r\n\r\n"));
+    QCOMPARE(cellClasses(html), classes);
+    // The fixed row's grey appears only when the heading is copied.
+    QCOMPARE(html.contains("#F0F0F0"), first == 0);
+    for (int row = first; row <= last; ++row) {
+        QVERIFY(html.contains("nowrap\">" + grid.cell(2, row).toUtf8() + "</td>"));
+    }
+}
+
+void TestGridCopy::alignmentAskedWithTheGridsRows() {
+    // Only the grid's row 3 is right-aligned: copied from row 2 on, it is the
+    // second row of the table.
+    GridLook look = standardGridLook();
+    look.alignment = [](int row, int, HAlign& h, VAlign&) {
+        h = row == 3 ? HAlign::Right : HAlign::Left;
+    };
+    const QByteArray html = rowsHtml(smallGrid(), look, {2, 3});
+    QCOMPARE(cellClasses(html), (QStringList{u"c0 c0 c0"_s, u"c1 c1 c1"_s}));
+    QVERIFY(html.contains(".c1 {") &&
+            html.mid(html.indexOf(".c1 {")).contains("text-align: right"));
+    QVERIFY(!html.left(html.indexOf(".c1 {")).contains("text-align: right"));
+}
+
+QTEST_MAIN(TestGridCopy)
+#include "tst_gridcopy.moc"
