@@ -77,11 +77,12 @@ case "$mode" in
     bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
     bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat" | tee "$logs/e2e"
+    bash "$root/scripts/a11y-e2e.sh" "$build/src/app/Trekkomat" | tee -a "$logs/e2e"
     # Every stage stops the script on its first failure, so reaching this line
     # means all of them passed; count what ran.
     total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
-    e2e=$(grep -c '^e2e.sh: passed' "$logs/e2e" || true)
+    e2e=$(grep -cE '^(a11y-)?e2e.sh: passed' "$logs/e2e" || true)
     checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e ))
     echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end)."
     echo "checks: $checks passed, 0 failed"
