@@ -206,9 +206,10 @@ step "apt-get installed $(basename "$deb") and $(comm -13 <(echo "$before") <(in
 # What the package put there, for the check after its removal.
 in_root "$chr" dpkg-query -L "$name" >"$work/files"
 
-out=$(in_root "$chr" trekkomat-cli --seed 0 --draws 2) || fail "trekkomat-cli failed in the root"
-want=$'B1 B2 B3 B4 B5 B6\n1 3 11 15 31 40\n4 8 15 19 21 24'
-[ "$out" = "$want" ] || fail "trekkomat-cli --seed 0 --draws 2 printed: $out"
+# Byte for byte, the last line break included.
+out=$(in_root "$chr" trekkomat-cli --seed 0 --draws 2 && echo .) || fail "trekkomat-cli failed in the root"
+want=$'B1 B2 B3 B4 B5 B6\n1 3 11 15 31 40\n4 8 15 19 21 24\n.'
+[ "$out" = "$want" ] || fail "trekkomat-cli --seed 0 --draws 2 printed: ${out%.}"
 step "trekkomat-cli --seed 0 --draws 2 drew the known series"
 
 # The window, on an X server of the machine's whose socket folder the root
