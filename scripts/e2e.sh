@@ -7,6 +7,11 @@
 #   scripts/e2e.sh [path/to/Trekkomat]     (default: build/src/app/Trekkomat)
 #
 #   TREKKOMAT_E2E_SAVE=0   leave out the Save step
+#   TREKKOMAT_E2E_SCREENSHOTS=DIR
+#                          also keep pictures of the window after Start and on
+#                          the Help page in DIR, as trekkomat-draw.png and
+#                          trekkomat-help.png: resources/screenshots holds the
+#                          ones the AppStream file shows
 #
 # Screenshots stay in a temporary folder whose path is printed at the end.
 # Without Xvfb or the tools the script skips, except under CI=true, where
@@ -16,6 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 app=${1:-$root/build/src/app/Trekkomat}
 save_step=${TREKKOMAT_E2E_SAVE:-1}
+keep=${TREKKOMAT_E2E_SCREENSHOTS:-}
 
 # The window's layout, in window coordinates.
 readonly win_w=715 win_h=596
@@ -122,6 +128,25 @@ grid_crop() {
     +repage "$shots/$1-grid.png"
 }
 differing() { compare -metric AE "$shots/$1-grid.png" "$shots/$2-grid.png" null: 2>&1 || true; }
+# The window alone, once the pointer has left it and the picture holds still,
+# so no hover glow or half-painted frame ends up in the software centre.
+keep_window() {
+  [ -n "$keep" ] || return 0
+  local pixels=""
+  xdotool mousemove --sync 0 0
+  import -window "$win" "$shots/keep-last.png"
+  for _ in $(seq 30); do
+    sleep 0.1
+    import -window "$win" "$shots/keep.png"
+    pixels=$(compare -metric AE "$shots/keep.png" "$shots/keep-last.png" null: 2>&1 || true)
+    [ "$pixels" = 0 ] && break
+    mv "$shots/keep.png" "$shots/keep-last.png"
+  done
+  [ "$pixels" = 0 ] || fail "the window did not hold still for its screenshot $1"
+  mkdir -p "$keep"
+  convert "$shots/keep.png" -strip "$keep/$1.png"
+  step "kept $keep/$1.png"
+}
 # Repaints follow the click within a moment; wait for the expected picture
 # instead of guessing a delay.
 await_grid() {
@@ -140,9 +165,11 @@ grid_crop 01-start-up
 click $start_x $start_y
 await_grid 02-after-start 01-start-up different
 step "Start drew new series"
+keep_window trekkomat-draw
 
 click $help_tab_x $tab_y
 await_grid 03-help-page 02-after-start different
+keep_window trekkomat-help
 click $lotto_tab_x $tab_y
 await_grid 04-back-on-lotto 02-after-start same
 step "Help tab and back"

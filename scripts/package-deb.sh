@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the Debian package trekkomat_<version>_<arch>.deb from the install()
+# rules with CPack, in a build folder of its own (default build-deb beside
+# build) compiled with Debian's hardening flags, then checks it the way Debian
+# does: lintian, desktop-file-validate and appstreamcli validate on the files
+# the package holds. The package's path is the last line of the output.
+#
+#   scripts/package-deb.sh [BUILD_DIR]
+#
+# Installs the Debian packages it needs when they are missing (as root, or
+# through sudo). Every failed check stops the script with a non-zero status.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${1:-${TREKKOMAT_BUILD_DIR:-$root/build}-deb}")
+
+packages=(
+  g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev
+  dpkg-dev file help2man lintian appstream desktop-file-utils
+)
+
+say() { echo "package-deb.sh: $*" >&2; }
+die() {
+  say "error: $*"
+  exit 1
+}
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+install_missing
+
+# Debian's flags for a package: stack protector, fortified functions, full
+# RELRO and immediate binding, and source paths relative to the tree.
+# Tests and benchmarks are the test build's business, not the package's.
+flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DTREKKOMAT_BUILD_TESTS=OFF -DTREKKOMAT_BUILD_BENCH=OFF -DTREKKOMAT_FUZZ=OFF >&2
+cmake --build "$build" --parallel 2 >&2
+
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB) >&2
+debs=("$build"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || die "cpack made no single package in $build"
+deb=${debs[0]}
+
+# What a user relies on must be in it.
+contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')
+for want in /usr/bin/Trekkomat /usr/bin/trekkomat-cli \
+  /usr/share/applications/trekkomat.desktop \
+  /usr/share/icons/hicolor/256x256/apps/trekkomat.png \
+  /usr/share/icons/hicolor/scalable/apps/trekkomat.svg \
+  /usr/share/metainfo/nl.trekkomat.Trekkomat.metainfo.xml \
+  /usr/share/man/man1/trekkomat-cli.1.gz /usr/share/man/man1/Trekkomat.1.gz \
+  /usr/share/doc/trekkomat/copyright /usr/share/doc/trekkomat/changelog.gz \
+  /usr/share/doc/trekkomat/examples/english.lng; do
+  grep -qxF "$want" <<<"$contents" || die "$(basename "$deb") lacks $want"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q 'libqt6widgets6' <<<"$depends" || die "dependencies were not computed: '$depends'"
+
+# lintian reads the package; the two validators read the files it installs.
+say "lintian $(basename "$deb")"
+lintian --fail-on error,warning --display-info --show-overrides "$deb" >&2
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb --extract "$deb" "$unpacked"
+say "desktop-file-validate trekkomat.desktop"
+desktop-file-validate "$unpacked/usr/share/applications/trekkomat.desktop" >&2
+say "appstreamcli validate nl.trekkomat.Trekkomat.metainfo.xml"
+# The screenshots are addresses on the home page; the check stays offline.
+appstreamcli validate --no-net --explain "$unpacked/usr/share/metainfo/nl.trekkomat.Trekkomat.metainfo.xml" >&2
+
+say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $depends"
+echo "$deb"
