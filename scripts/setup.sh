@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
+  debootstrap
 )
 
 as_root() {
@@ -78,21 +79,32 @@ case "$mode" in
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
     bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat" | tee "$logs/e2e"
     bash "$root/scripts/a11y-e2e.sh" "$build/src/app/Trekkomat" | tee -a "$logs/e2e"
+    # The Debian package, checked by lintian and the validators as it is
+    # built, then installed, started and removed in a clean Debian root.
+    deb=$(bash "$root/scripts/package-deb.sh")
+    bash "$root/scripts/deb-install-test.sh" "$deb" | tee "$logs/deb"
     # Every stage stops the script on its first failure, so reaching this line
     # means all of them passed; count what ran.
     total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -cE '^(a11y-)?e2e.sh: passed' "$logs/e2e" || true)
-    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e ))
-    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end)."
+    deb_install=$(grep -c '^deb-install-test.sh: passed' "$logs/deb" || true)
+    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e + deb_install ))
+    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Debian package)."
     echo "checks: $checks passed, 0 failed"
     ;;
   build)
     install_missing
     configure_and_build
     ;;
+  package)
+    install_missing
+    # Each packaging script checks its package and prints its path last.
+    deb=$(bash "$root/scripts/package-deb.sh")
+    echo "Debian package: $deb"
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 2
     ;;
 esac

@@ -8,7 +8,7 @@
 namespace trekkomat::cli {
 
 const char kUsageLine[] =
-    "usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S]\n"
+    "Usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S]\n"
     "                     [--html FILE] [--pdf FILE] [--print] | --help | --version";
 
 const char kHelpText[] =

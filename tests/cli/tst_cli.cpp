@@ -58,21 +58,21 @@ void TestCli::outcomes_data() {
                        u"2147483647"_s, u"--draws"_s,  u"1"_s}
         << 1 << QString() << u"50.000.000"_s;
     QTest::newRow("unknown option")
-        << QStringList{u"--colour"_s} << 2 << QString() << u"usage: trekkomat-cli"_s;
-    QTest::newRow("missing value") << QStringList{u"--count"_s} << 2 << QString() << u"usage"_s;
+        << QStringList{u"--colour"_s} << 2 << QString() << u"Usage: trekkomat-cli"_s;
+    QTest::newRow("missing value") << QStringList{u"--count"_s} << 2 << QString() << u"Usage"_s;
     QTest::newRow("not a number") << QStringList{u"--draws"_s, u"ten"_s} << 2 << QString()
                                   << u"not a 32-bit whole number"_s;
     QTest::newRow("too big for 32 bits")
-        << QStringList{u"--highest"_s, u"99999999999"_s} << 2 << QString() << u"usage"_s;
+        << QStringList{u"--highest"_s, u"99999999999"_s} << 2 << QString() << u"Usage"_s;
     QTest::newRow("fraction") << QStringList{u"--highest"_s, u"4.5"_s} << 2 << QString()
-                              << u"usage"_s;
+                              << u"Usage"_s;
     QTest::newRow("seed too big") << QStringList{u"--seed"_s, u"4294967296"_s} << 2 << QString()
                                   << u"0 to 4294967295"_s;
     QTest::newRow("negative seed")
         << QStringList{u"--seed"_s, u"-1"_s} << 2 << QString() << u"0 to 4294967295"_s;
     QTest::newRow("version") << QStringList{u"--version"_s} << 0
                              << u"trekkomat-cli 2.1.0.0 (Trekkomat 2.0.0.0)\n"_s << QString();
-    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"usage: trekkomat-cli…"_s
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: trekkomat-cli…"_s
                           << QString();
 }
 
