@@ -7,9 +7,11 @@
 
 namespace trekkomat::cli {
 
+// In the form help2man reads into the manual page's synopsis.
 const char kUsageLine[] =
-    "Usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S]\n"
-    "                     [--html FILE] [--pdf FILE] [--print] | --help | --version";
+    "Usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S] [--html FILE] "
+    "[--pdf FILE] [--print]\n"
+    "  or:  trekkomat-cli --help | --version";
 
 const char kHelpText[] =
     "Draws random lottery number series and prints them, one series per line.\n"
