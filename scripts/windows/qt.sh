@@ -51,8 +51,8 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 # The recipe is this file, the source fix and the toolchain; the host Qt's
@@ -154,7 +154,7 @@ ensure_deb_src() {
     printf '# Added by trekkomat scripts/windows/qt.sh to fetch Debian source packages.\n%s\n' \
       "$deb822" | as_root tee /etc/apt/sources.list.d/trekkomat-deb-src.sources >/dev/null
   fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
 }
 
 build_from_source() {
