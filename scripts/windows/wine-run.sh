@@ -13,8 +13,9 @@
 #                        removed with its server when the program ends.
 #   TREKKOMAT_QT_PREFIX  the Windows Qt (default: the one named by
 #                        CMakeCache.txt of the build folder holding PROGRAM).
-#   QT_QPA_PLATFORM, QT_FORCE_STDERR_LOGGING, QT_LOGGING_RULES
-#                        handed on to the program (see below).
+#   QT_QPA_PLATFORM, QT_FORCE_STDERR_LOGGING, QT_LOGGING_RULES, QT_QPA_FONTDIR
+#                        handed on to the program (see below); the fonts
+#                        default to Debian's fonts-liberation.
 #
 # Exit code: the program's.
 set -euo pipefail
@@ -68,6 +69,11 @@ esac
 export WINEQT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
 [ -n "${QT_LOGGING_RULES:-}" ] && export WINEQT_LOGGING_RULES=$QT_LOGGING_RULES
 [ -n "$qt" ] && export WINEQT_PLUGIN_PATH="$(dos_path "$qt/plugins")"
+# The offscreen platform on Windows takes its fonts from FreeType, only from
+# QT_QPA_FONTDIR or Qt's own lib/fonts folder, which is empty here: without a
+# folder of plain TrueType fonts the tests' text comes out wrong.
+fontdir=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/liberation}
+[ -d "$fontdir" ] && export WINEQT_QPA_FONTDIR="$(dos_path "$fontdir")"
 
 # No prompts to install Mono or Gecko, no debug channels, 64-bit only.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
