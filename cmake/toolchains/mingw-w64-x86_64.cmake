@@ -23,9 +23,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# ctest and add_test() then run each test program under Wine. The wrapper
-# finds the Qt and MinGW runtime DLLs through TREKKOMAT_WINE_PATH, which
-# scripts/windows/build.sh sets in the cache.
+# ctest then runs each test program under Wine. The wrapper finds the Qt
+# DLLs through the build folder's CMakeCache.txt (Qt6_DIR) and the MinGW
+# runtime DLLs through the compiler.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   get_filename_component(_trekkomat_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${_trekkomat_root}/scripts/windows/wine-run.sh")

@@ -31,7 +31,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 fix=$here/qt6.4.2-windows-no-opengl.patch
-archive=${TREKKOMAT_QT_ARCHIVE:-$root/../shared/cache/qt$qt_version-mingw64.tar.xz}
+archive=$(realpath -m "${TREKKOMAT_QT_ARCHIVE:-$root/../shared/cache/qt$qt_version-mingw64.tar.xz}")
 from_source=${TREKKOMAT_QT_FROM_SOURCE:-0}
 [ "${1:-}" = "--from-source" ] && from_source=1
 
