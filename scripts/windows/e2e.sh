@@ -79,7 +79,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$tmp/display" ] || skip "Xvfb did not start: $(tail -n 3 "$tmp/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+export DISPLAY
 step "Xvfb on $DISPLAY"
 
 # A fresh prefix, first started with DISPLAY set: one first started without

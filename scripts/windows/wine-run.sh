@@ -68,12 +68,18 @@ case "${QT_QPA_PLATFORM:-}" in
 esac
 export WINEQT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
 [ -n "${QT_LOGGING_RULES:-}" ] && export WINEQT_LOGGING_RULES=$QT_LOGGING_RULES
-[ -n "$qt" ] && export WINEQT_PLUGIN_PATH="$(dos_path "$qt/plugins")"
+if [ -n "$qt" ]; then
+  WINEQT_PLUGIN_PATH=$(dos_path "$qt/plugins")
+  export WINEQT_PLUGIN_PATH
+fi
 # The offscreen platform on Windows takes its fonts from FreeType, only from
 # QT_QPA_FONTDIR or Qt's own lib/fonts folder, which is empty here: without a
 # folder of plain TrueType fonts the tests' text comes out wrong.
 fontdir=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/liberation}
-[ -d "$fontdir" ] && export WINEQT_QPA_FONTDIR="$(dos_path "$fontdir")"
+if [ -d "$fontdir" ]; then
+  WINEQT_QPA_FONTDIR=$(dos_path "$fontdir")
+  export WINEQT_QPA_FONTDIR
+fi
 
 # No prompts to install Mono or Gecko, no debug channels, 64-bit only.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
