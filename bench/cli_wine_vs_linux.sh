@@ -40,17 +40,20 @@ args=(--count 6 --highest 45 --seed 1 --draws "$draws")
 seconds() { # wall time of "$@" with its output in $out
   local start end
   start=$(date +%s%N)
-  "$@" </dev/null >"$out"
+  "$@" </dev/null >"$out" || {
+    echo "failed: $*" >&2
+    return 1
+  }
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
 }
 win_best="" linux_best=""
 for _ in $(seq "$runs"); do
   out=$tmp/win.txt
-  t=$(seconds wine "$win_cli" "${args[@]}")
+  t=$(seconds wine "$win_cli" "${args[@]}") || exit 1
   [ -z "$win_best" ] || [ "$t" -lt "$win_best" ] && win_best=$t
   out=$tmp/linux.txt
-  t=$(seconds "$linux_cli" "${args[@]}")
+  t=$(seconds "$linux_cli" "${args[@]}") || exit 1
   [ -z "$linux_best" ] || [ "$t" -lt "$linux_best" ] && linux_best=$t
 done
 
