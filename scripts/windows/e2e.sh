@@ -39,6 +39,8 @@ step() { echo "e2e.sh (windows): $*"; }
 
 [ -n "$zip" ] && [ -f "$zip" ] || fail "no zip ${zip:-in $root/build-win/deploy} (run scripts/windows/build.sh)"
 [ -x "$linux_cli" ] || fail "no Linux tool at $linux_cli (build the Linux side first)"
+zip=$(realpath "$zip")
+linux_cli=$(realpath "$linux_cli")
 for tool in wine wineserver wineboot Xvfb xdotool xwininfo xprop cmake; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
