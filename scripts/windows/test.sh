@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the cross-built QtTest suite under Wine: ctest in the Windows build
+# folder, every test program in one fresh Wine prefix made for this run in a
+# temporary folder and removed afterwards, with its server kept up between
+# the programs (a fresh prefix per program, which plain `ctest` in the build
+# folder gives, costs several seconds each).
+#
+#   bash scripts/windows/test.sh [BUILD_DIR] [CTEST ARGS...]
+#
+# BUILD_DIR defaults to build-win in the repository (scripts/windows/build.sh
+# makes it). Exit code: ctest's.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$root/build-win}
+[ $# -gt 0 ] && shift
+[ -f "$build/CTestTestfile.cmake" ] || {
+  echo "test.sh: $build is not a configured build folder (run scripts/windows/build.sh)" >&2
+  exit 2
+}
+command -v wine >/dev/null || {
+  echo "test.sh: wine is not installed (Debian: wine wine64)" >&2
+  exit 2
+}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-wine-tests.XXXXXX")
+export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Server first, on /dev/null (see wine-run.sh), then the prefix's first
+# start, so that neither holds the output pipes of a test.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+started=$(date +%s.%N)
+wineboot -i </dev/null >/dev/null 2>&1
+touch "$WINEPREFIX/.trekkomat-ready" # wine-run.sh then leaves the start to us
+echo "test.sh: Wine prefix $WINEPREFIX ready in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
+
+rc=0
+(cd "$build" && ctest --output-on-failure "$@") || rc=$?
+exit "$rc"
