@@ -86,7 +86,9 @@ main() {
   rm -rf "$folder" "$deploy/$name.zip"
   mkdir -p "$folder/platforms" "$folder/styles" "$folder/examples"
 
-  cp "$build/Trekkomat.exe" "$build/trekkomat-cli.exe" "$folder/"
+  # The command line's printout module sits beside it, as it does in the
+  # build folder.
+  cp "$build/Trekkomat.exe" "$build/trekkomat-cli.exe" "$build/trekkomat-printout.dll" "$folder/"
   cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 
@@ -96,7 +98,7 @@ main() {
   pthread_runtime=$(dirname "$($mingw-g++-posix -print-file-name=libwinpthread-1.dll)")
   search=("$qt/bin" "$gcc_runtime" "$pthread_runtime")
   imports() { $mingw-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'; }
-  queue=("$folder"/*.exe "$folder"/*/*.dll)
+  queue=("$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll)
   while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}
     queue=("${queue[@]:1}")

@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,10 @@ namespace trekkomat::cli {
 // writes without any formatting machinery per number.
 class LineWriter {
 public:
-    explicit LineWriter(std::FILE* file, std::size_t capacity = 1 << 20)
-        : m_file(file), m_buffer(capacity) {}
+    // `lineEnd` is written as it is: "\n", or "\r\n" for Windows' text.
+    explicit LineWriter(std::FILE* file, std::string_view lineEnd = "\n",
+                        std::size_t capacity = 1 << 20)
+        : m_file(file), m_lineEnd(lineEnd), m_buffer(capacity) {}
     ~LineWriter() { flush(); }
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -40,6 +43,7 @@ public:
         m_used = static_cast<std::size_t>(formatDecimal(m_buffer.data() + m_used, number) -
                                           m_buffer.data());
     }
+    void endLine() { put(m_lineEnd); }
     // One line: the numbers separated by single blanks.
     void putLine(std::span<const std::int32_t> numbers) {
         if (numbers.size() > m_buffer.size() / (kMaxNumberChars + 1)) {
@@ -49,10 +53,10 @@ public:
                 }
                 put(std::int64_t{numbers[i]});
             }
-            put('\n');
+            endLine();
             return;
         }
-        reserve(numbers.size() * (kMaxNumberChars + 1) + 1);
+        reserve(numbers.size() * (kMaxNumberChars + 1) + m_lineEnd.size());
         char* dest = m_buffer.data() + m_used;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             dest = formatDecimal(dest, numbers[i]);
@@ -61,7 +65,7 @@ public:
         if (!numbers.empty()) {
             --dest;
         }
-        *dest++ = '\n';
+        dest = std::copy(m_lineEnd.begin(), m_lineEnd.end(), dest);
         m_used = static_cast<std::size_t>(dest - m_buffer.data());
     }
     void flush() {
@@ -86,6 +90,7 @@ private:
     }
 
     std::FILE* m_file;
+    std::string_view m_lineEnd;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;

@@ -7,6 +7,7 @@
 #include "options.h"
 #include "printoutput.h"
 #include "seriesdrawer.h"
+#include "textoutput.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ int refuse(int argc, char* argv[], const LocalText& text) {
 
 int draw(const cli::Options& options) {
     const DrawParameters& p = options.parameters;
-    cli::LineWriter out(stdout);
+    cli::LineWriter out(stdout, cli::prepareTextLines(stdout));
     for (std::int32_t c = 1; c <= p.numbersPerSeries; ++c) {
         if (c > 1) {
             out.put(' ');
@@ -55,7 +56,7 @@ int draw(const cli::Options& options) {
         out.put('B');
         out.put(std::int64_t{c});
     }
-    out.put('\n');
+    out.endLine();
 
     SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries, options.drawSeed());
     std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));

@@ -42,9 +42,7 @@ int sendToPrinter(const GridModel& grid, const GridLook& look) {
     return 0;
 }
 
-}  // namespace
-
-int writePrintouts(int argc, char* argv[], const Options& options) {
+int writePrintoutsHere(int argc, char* argv[], const Options& options) {
     // Fonts need a GUI application; without a display there is nothing to
     // connect to, and none is needed.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -68,4 +66,11 @@ int writePrintouts(int argc, char* argv[], const Options& options) {
     return status;
 }
 
+}  // namespace
+
 }  // namespace trekkomat::cli
+
+extern "C" Q_DECL_EXPORT int trekkomat_write_printouts(int argc, char* argv[],
+                                                       const trekkomat::cli::Options* options) {
+    return trekkomat::cli::writePrintoutsHere(argc, argv, *options);
+}

@@ -6,6 +6,7 @@
 #include "gridmodel.h"
 #include "gridview.h"
 #include "modalboxes.h"
+#include "peakmemory.h"
 #include "spinedit.h"
 #include "textcatalogue.h"
 #include "tfrmmain.h"
@@ -13,8 +14,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -50,12 +49,6 @@ const FieldText kExtremes[] = {
     {"-2147483648", u"-2147483648"_s, kMin},
     {"2147483647", u"2147483647"_s, kMax},
 };
-
-long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 struct GridSnapshot {
     int cols = 0;
@@ -137,7 +130,8 @@ void TestBadInput::init() {
 
 void TestBadInput::cleanupTestCase() {
     m_window.reset();
-    QVERIFY2(peakRssKb() < kPeakRssLimitKb, qPrintable(u"peak RSS %1 kB"_s.arg(peakRssKb())));
+    QVERIFY2(trekkomat::testing::peakMemoryKiB() < kPeakRssLimitKb,
+             qPrintable(u"peak RSS %1 kB"_s.arg(trekkomat::testing::peakMemoryKiB())));
 }
 
 void TestBadInput::typeInto(SpinEdit* field, const QString& text) {
@@ -163,7 +157,8 @@ void TestBadInput::startAndCheck(std::int32_t count, std::int32_t highest, std::
     const QStringList boxes =
         closeMessageBoxes([&] { QTest::mouseClick(w.btnStart, Qt::LeftButton); });
     QVERIFY2(clock.elapsed() < kCaseTimeLimitMs, qPrintable(u"%1 ms"_s.arg(clock.elapsed())));
-    QVERIFY2(peakRssKb() < kPeakRssLimitKb, qPrintable(u"peak RSS %1 kB"_s.arg(peakRssKb())));
+    QVERIFY2(trekkomat::testing::peakMemoryKiB() < kPeakRssLimitKb,
+             qPrintable(u"peak RSS %1 kB"_s.arg(trekkomat::testing::peakMemoryKiB())));
 
     // Start reads the fields and never rewrites them.
     QCOMPARE(w.edspNummers->text(), fieldTexts[0]);

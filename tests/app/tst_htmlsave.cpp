@@ -2,6 +2,7 @@
 #include "griddocument.h"
 #include "gridview.h"
 #include "htmlexport.h"
+#include "platformcase.h"
 #include "savedialog.h"
 #include "savetargets.h"
 #include "savewithprogress.h"
@@ -280,7 +281,8 @@ void TestHtmlSave::createFailureShowsTheSystemsWords() {
 
     const Encounter seen = play(typeAndEnter(path), [&] { window->btnSaveClick(); });
     QCOMPARE(seen.fileDialogs, 1);
-    QCOMPARE(seen.boxes, QStringList{u"Cannot create file \"%1\". Not a directory."_s.arg(path)});
+    QCOMPARE(seen.boxes, QStringList{u"Cannot create file \"%1\". %2"_s.arg(
+                             path, onWindowsElse(u"Path not found."_s, u"Not a directory."_s))});
     QCOMPARE(readFile(plain), QByteArray("plain"));
     QCOMPARE(entries(dir.path()), QStringList{u"plain"_s});
 }

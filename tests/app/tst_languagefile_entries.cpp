@@ -7,6 +7,7 @@
 #include "gridview.h"
 #include "mnemoniclabel.h"
 #include "modalboxes.h"
+#include "peakmemory.h"
 #include "tfrmmain.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -37,12 +37,6 @@ namespace {
 
 constexpr long kGrowthLimitKb = 64L * 1024L;
 constexpr std::chrono::seconds kStartLimit{60};
-
-long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // A hang inside the window's constructor cannot be interrupted from the test
 // thread; this ends the process with a message instead of leaving it to the
@@ -129,7 +123,7 @@ void TestLanguageFileEntries::startUp() {
     }
     QVERIFY(entry.made);
 
-    const long peakBefore = peakRssKb();
+    const long peakBefore = trekkomat::testing::peakMemoryKiB();
     std::unique_ptr<TfrmMain> w;
     QStringList boxes;
     {
@@ -137,7 +131,7 @@ void TestLanguageFileEntries::startUp() {
         boxes = closeMessageBoxes(
             [&] { w = std::make_unique<TfrmMain>(nullptr, dir.filePath(u"Trekkomat"_s)); });
     }
-    const long growth = peakRssKb() - peakBefore;
+    const long growth = trekkomat::testing::peakMemoryKiB() - peakBefore;
     QVERIFY2(growth < kGrowthLimitKb, qPrintable(u"peak RSS grew by %1 kB"_s.arg(growth)));
 
     const auto& grid = w->grdGetallenReeks->model();

@@ -9,6 +9,7 @@
 #include "glowbutton.h"
 #include "gridpages.h"
 #include "gridview.h"
+#include "platformcase.h"
 #include "printlayout.h"
 #include "spinedit.h"
 #include "tfrmmain.h"
@@ -750,6 +751,9 @@ void TestPrint::cliWritesPdf_data() {
 void TestPrint::cliWritesPdf() {
     QFETCH(QStringList, args);
     QFETCH(bool, severalPages);
+    if (onWindowsElse(true, false)) {
+        QSKIP("the PDF is read back with poppler's tools, which a Windows program cannot start");
+    }
 
     const QString cli = cliPath();
     QVERIFY2(QFileInfo::exists(cli), "build trekkomat-cli first");
@@ -800,7 +804,9 @@ void TestPrint::cliFailures_data() {
 
     QTest::newRow("PDF into a missing folder")
         << QStringList{u"--pdf"_s, u"/nonexistent-trekkomat/x.pdf"_s} << QString() << QString()
-        << u"Cannot create file \"/nonexistent-trekkomat/x.pdf\". No such file or directory."_s;
+        << onWindowsElse(u"Path not found."_s,
+                         u"Cannot create file \"/nonexistent-trekkomat/x.pdf\". "
+                         u"No such file or directory."_s);
     QTest::newRow("no default printer")
         << QStringList{u"--print"_s} << u"LPDEST"_s << u"trekkomat-no-such-printer"_s
         << u"There is no default printer currently selected"_s;

@@ -1,11 +1,13 @@
 #include "application.h"
 #include "captionbar.h"
+#include "fsentries.h"
 #include "gamelist.h"
 #include "glowbutton.h"
 #include "gridview.h"
 #include "mnemoniclabel.h"
 #include "modalboxes.h"
 #include "officepager.h"
+#include "platformcase.h"
 #include "spinedit.h"
 #include "statusstrip.h"
 #include "tfrmmain.h"
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -199,11 +202,27 @@ void TestStartup::withShippedEnglishFile() {
 void TestStartup::unreadableLanguageFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"english.lng"_s);
-    QVERIFY(QFile::link(dir.filePath(u"gone.lng"_s), path));  // exists, cannot be opened
+    std::optional<trekkomat::testing::ExclusiveHold> hold;
+    if (trekkomat::testing::symbolicLinksExist()) {
+        QVERIFY(QFile::link(dir.filePath(u"gone.lng"_s), path));  // exists, cannot be opened
+    } else {
+        // Held open for writing by another program.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Games=#A#\r\n") > 0);
+        file.close();
+        hold.emplace(path);
+        QVERIFY(hold->held());
+    }
     QStringList boxes;
     auto w = windowIn(dir, &boxes);
-    QCOMPARE(boxes,
-             QStringList{u"Cannot open file \"%1\". No such file or directory."_s.arg(path)});
+    QCOMPARE(boxes.size(), 1);
+    // The system's words for what went wrong differ between the two cases.
+    QVERIFY2(boxes.constFirst().startsWith(u"Cannot open file \"%1\". "_s.arg(path)),
+             qPrintable(boxes.constFirst()));
+    if (!hold) {
+        QCOMPARE(boxes,
+                 QStringList{u"Cannot open file \"%1\". No such file or directory."_s.arg(path)});
+    }
     // The window as built: template unreplaced, one draw, no game, no series.
     QVERIFY(w->lblExplanation->text().startsWith(u"<B>%ExplanationTitle%</B>"_s));
     QCOMPARE(w->edspTrekkingen->text(), u"1"_s);
@@ -278,6 +297,9 @@ void TestStartup::wheelOverCaptionBar() {
 }
 
 void TestStartup::helpButtonOpensHomePage() {
+    if (onWindowsElse(true, false)) {
+        QSKIP("on Windows the shell's open takes the address, out of this program's sight");
+    }
     QTemporaryDir dir;
     auto w = windowIn(dir);
     w->show();
@@ -313,6 +335,9 @@ void TestStartup::collapsingGrowsThePageArea() {
 }
 
 void TestStartup::systemMenuOnRightPress() {
+    if (onWindowsElse(true, false)) {
+        QSKIP("the system's own menu is Windows', not a widget; the end-to-end run opens it");
+    }
     QTemporaryDir dir;
     auto w = windowIn(dir);
     w->show();

@@ -1,11 +1,10 @@
 #include <QFile>
+#include "peakmemory.h"
 #include "runprocess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -144,9 +143,11 @@ void TestCli::streamsPastTheGridLimit() {
     QVERIFY(p.waitForFinished(300'000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    QVERIFY2(usage.ru_maxrss < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    const long peak = trekkomat::testing::childrenPeakMemoryKiB();
+    if (peak < 0) {
+        QSKIP("this system keeps no peak memory of finished processes");
+    }
+    QVERIFY2(peak < 40 * 1024, qPrintable(QString::number(peak)));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

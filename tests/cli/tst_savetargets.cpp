@@ -108,6 +108,11 @@ void TestSaveTargets::targets() {
             QVERIFY(::chown(QFile::encodeName(target).constData(), kNobody, kNobody) == 0);
             program = QDir(folder).filePath(u"trekkomat-cli"_s);
             QVERIFY(QFile::copy(cliPath(), program));
+            // The printout module the tool loads from beside itself.
+            const QDir built = QFileInfo(cliPath()).dir();
+            for (const QString& module : built.entryList({u"trekkomat-printout*"_s}, QDir::Files)) {
+                QVERIFY(QFile::copy(built.filePath(module), QDir(folder).filePath(module)));
+            }
             prefix = {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s};
         }
         QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);

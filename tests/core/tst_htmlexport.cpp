@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "platformcase.h"
 #include "runprocess.h"
 
 #include <QTemporaryDir>
@@ -485,9 +486,13 @@ void TestHtmlExport::savedFileReplacesOnlyWhenComplete() {
 void TestHtmlExport::fileErrorsInTheSystemsWords_data() {
     QTest::addColumn<QString>("target");  // relative to a folder holding the file "plain"
     QTest::addColumn<QString>("reason");
-    QTest::newRow("under a regular file") << u"plain/grid.html"_s << u"Not a directory"_s;
+    // Windows says the same of both: the path to the file is not there.
+    QTest::newRow("under a regular file")
+        << u"plain/grid.html"_s << onWindowsElse(u"Path not found."_s, u"Not a directory"_s);
     QTest::newRow("a folder") << u"folder"_s << u"Is a directory"_s;
-    QTest::newRow("missing folder") << u"missing/grid.html"_s << u"No such file or directory"_s;
+    QTest::newRow("missing folder")
+        << u"missing/grid.html"_s
+        << onWindowsElse(u"Path not found."_s, u"No such file or directory"_s);
 }
 
 void TestHtmlExport::fileErrorsInTheSystemsWords() {
@@ -543,7 +548,8 @@ void TestHtmlExport::cliFileErrors() {
     const QString path = dir.filePath(u"plain/grid.html"_s);
     const ProcessRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, u"trekkomat-cli: Cannot create file \"%1\". Not a directory.\n"_s.arg(path));
+    QCOMPARE(run.err, u"trekkomat-cli: Cannot create file \"%1\". %2\n"_s.arg(
+                          path, onWindowsElse(u"Path not found."_s, u"Not a directory."_s)));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));
 }
 

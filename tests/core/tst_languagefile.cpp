@@ -12,12 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 using namespace trekkomat;
 using namespace Qt::StringLiterals;
 
@@ -238,10 +232,7 @@ std::optional<Result<QStringList>> TestLanguageFile::loadWithDeadline(const QStr
         QThread::create([&result, &path] { result.emplace(loadLanguageFile(path)); }));
     worker->start();
     if (!worker->wait(QDeadlineTimer(10000))) {
-        // A reader stuck on a FIFO is set free by a writer turning up.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
+        trekkomat::testing::releaseFifoReader(path);
         worker->wait();
         return std::nullopt;
     }
@@ -265,6 +256,9 @@ void TestLanguageFile::loadAbsent() {
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(u"english.lng"_s));
     } else if (kind == u"link-to-folder") {
+        if (!trekkomat::testing::symbolicLinksExist()) {
+            QSKIP("no symbolic links on this system");
+        }
         QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
         QVERIFY(QFile::link(dir.filePath(u"sub"_s), path));
     } else if (kind == u"under-file") {
@@ -302,6 +296,9 @@ void TestLanguageFile::loadPresent() {
     if (kind == u"file") {
         QVERIFY(writeBytes(path, bytes));
     } else if (kind == u"link") {
+        if (!trekkomat::testing::symbolicLinksExist()) {
+            QSKIP("no symbolic links on this system");
+        }
         QVERIFY(writeBytes(dir.filePath(u"real.txt"_s), bytes));
         QVERIFY(QFile::link(dir.filePath(u"real.txt"_s), path));
     } else if (kind == u"beside-program") {

@@ -10,13 +10,20 @@
 #include <QFileInfo>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace trekkomat::testing {
 
+#ifdef Q_OS_UNIX
 inline bool makeUnixSocket(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address{};
@@ -33,6 +40,63 @@ inline bool makeUnixSocket(const QString& path) {
     ::close(fd);  // the entry stays behind as a socket file
     return bound;
 }
+#endif
+
+// Whether the file system has symbolic links; on Windows, QFile::link makes
+// shortcut files instead, which are ordinary files to every reader.
+inline bool symbolicLinksExist() {
+#ifdef Q_OS_UNIX
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Sets free a reader that waits on the FIFO at `path` by opening it for
+// writing once; nothing where there are no FIFOs.
+inline void releaseFifoReader([[maybe_unused]] const QString& path) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+#endif
+}
+
+// Holds a file open for writing and shuts everyone else out of it, as a
+// program that writes the file may. Only Windows keeps others out of an open
+// file; elsewhere held() is false.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold([[maybe_unused]] const QString& path) {
+#ifdef Q_OS_WIN
+        m_handle = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_WRITE, 0,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+#endif
+    }
+    ~ExclusiveHold() {
+#ifdef Q_OS_WIN
+        if (held()) {
+            CloseHandle(m_handle);
+        }
+#endif
+    }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+    bool held() const {
+#ifdef Q_OS_WIN
+        return m_handle != INVALID_HANDLE_VALUE;
+#else
+        return false;
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#endif
+};
 
 struct EntryOutcome {
     bool made = false;
@@ -45,8 +109,15 @@ struct EntryOutcome {
 // language file limit). Helper entries go into the same folder as `path`.
 inline EntryOutcome makeFileSystemEntry(const QString& kind, const QString& path) {
     const QDir folder = QFileInfo(path).dir();
-    const QByteArray native = QFile::encodeName(path);
     auto made = [](bool ok) { return EntryOutcome{ok, {}}; };
+#ifndef Q_OS_UNIX
+    // Links here are shortcut files, and FIFOs, sockets and device nodes do
+    // not exist as file-system entries.
+    if (kind != u"folder" && kind != u"sparse" && kind != u"too-large") {
+        return EntryOutcome{false, QStringLiteral("no such entry on this system")};
+    }
+#else
+    const QByteArray native = QFile::encodeName(path);
     auto linkTo = [&](const QString& target) {
         if (!QFileInfo::exists(target)) {
             return EntryOutcome{false, target + QStringLiteral(" is not available here")};
@@ -85,6 +156,7 @@ inline EntryOutcome makeFileSystemEntry(const QString& kind, const QString& path
     if (kind == u"pagemap" || kind == u"mem") {
         return linkTo(QStringLiteral("/proc/self/") + kind);
     }
+#endif
     if (kind == u"sparse" || kind == u"too-large") {
         QFile file(path);
         const qint64 size = kind == u"sparse" ? 100LL * 1024 * 1024 : kMaxLanguageFileBytes + 1;

@@ -4,6 +4,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What a reader of the text sees: a Windows program's text streams end their
+// lines with CR LF, which stands for the same line break as LF.
+QString asText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(u"\r\n"_s, u"\n"_s);
+#endif
+    return text;
+}
+
+}  // namespace
+
 ProcessRun runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& env, int timeoutMs) {
     QProcess process;
@@ -18,8 +32,8 @@ ProcessRun runProgram(const QString& program, const QStringList& args,
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.outBytes = process.readAllStandardOutput();
     run.errBytes = process.readAllStandardError();
-    run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(run.errBytes);
+    run.out = asText(run.outBytes);
+    run.err = asText(run.errBytes);
     return run;
 }
 

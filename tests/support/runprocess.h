@@ -11,7 +11,7 @@ struct ProcessRun {
     int exitCode = -1;
     QByteArray outBytes;
     QByteArray errBytes;
-    QString out;  // the bytes as UTF-8 text
+    QString out;  // the bytes as UTF-8 text, line breaks as LF
     QString err;
 };
 

@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QString>
 
+#ifdef Q_OS_UNIX
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace trekkomat::testing {
+
+#ifdef Q_OS_UNIX
 
 // A private character device node with the numbers of a system one, such as
 // /dev/full (1, 7) or /dev/null (1, 3). Needs root.
@@ -59,5 +63,32 @@ private:
     QByteArray m_path;
     bool m_mounted = false;
 };
+
+#else
+
+// Windows has no device nodes, FIFOs or mounts in a folder of one's own, and
+// no root: every case that needs them is skipped there.
+inline bool makeDeviceCopy(const QString&, unsigned, unsigned) {
+    return false;
+}
+inline bool isCharacterDevice(const QString&) {
+    return false;
+}
+inline bool isFifo(const QString&) {
+    return false;
+}
+inline bool makeFifo(const QString&) {
+    return false;
+}
+inline bool runningAsRoot() {
+    return false;
+}
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString&) {}
+    bool mounted() const { return false; }
+};
+
+#endif
 
 }  // namespace trekkomat::testing

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace trekkomat::cli {
+
+// Readies `stream` for lines of text and returns the line end to write: the
+// stream then takes bytes as they are, since a stream's own translation of
+// line ends costs more than drawing millions of series does. Each platform
+// in a file of its own.
+std::string_view prepareTextLines(std::FILE* stream);
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,15 @@
+#include "textoutput.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace trekkomat::cli {
+
+// Windows' text ends a line with CR LF; the program writes it itself.
+std::string_view prepareTextLines(std::FILE* stream) {
+    std::fflush(stream);
+    _setmode(_fileno(stream), _O_BINARY);
+    return "\r\n";
+}
+
+}  // namespace trekkomat::cli
