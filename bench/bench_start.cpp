@@ -7,6 +7,7 @@
 #include "glowbutton.h"
 #include "gridmodel.h"
 #include "gridview.h"
+#include "peakmemory.h"
 #include "spinedit.h"
 #include "tfrmmain.h"
 
@@ -14,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,9 +26,7 @@ double seconds(const QElapsedTimer& t) {
 }
 
 long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return trekkomat::testing::peakMemoryKiB();
 }
 
 }  // namespace

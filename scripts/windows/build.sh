@@ -71,7 +71,7 @@ main() {
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DTREKKOMAT_WERROR=$werror -DTREKKOMAT_BUILD_BENCH=OFF >&2
+    -DCMAKE_BUILD_TYPE=Release -DTREKKOMAT_WERROR=$werror -DTREKKOMAT_BUILD_BENCH=ON >&2
   cmake --build "$build" --parallel "$jobs" >&2
 
   # The zip is named after the project's version, major.minor.patch.
