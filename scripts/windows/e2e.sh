@@ -2,10 +2,16 @@
 # End to end for the Windows program under Wine: unzips the ready zip into a
 # folder, starts Trekkomat.exe from there in a fresh Wine prefix on a private
 # Xvfb with nothing else installed, checks that its window appears
-# undecorated, 715 x 596 and centred on the work area, closes it with the
-# caption bar's close button and checks the exit code 0. Then
+# undecorated, 715 x 596 and centred on the work area; presses Start and
+# sees the grid change; prints on the test spooler's queue, which Wine offers
+# as the Windows default printer, and reads the job back; saves through the
+# Windows save dialog; opens the system menu with a right press in the
+# caption band and closes the program with its Close (exit code 0). A second
+# start is closed with the caption bar's close button. Then
 # trekkomat-cli.exe from the same folder must write the same HTML bytes as
-# the Linux tool for the same arguments.
+# the Linux tool for the same arguments, print the same series, and read a
+# Windows-1252 language file without a byte-order mark as the Linux tool
+# does.
 #
 #   bash scripts/windows/e2e.sh [ZIP] [LINUX_CLI]
 #
@@ -25,6 +31,11 @@ linux_cli=${2:-$root/build/src/cli/trekkomat-cli}
 
 readonly win_w=715 win_h=596
 readonly close_x=$((693 + 8)) close_y=$((4 + 8)) # the caption bar's close button
+readonly page_x=2 page_y=63                       # page area at y 61, page at (2, 2) in it
+readonly button_x=$((page_x + 595 + 45))
+readonly start_y=$((page_y + 347 + 15)) print_y=$((page_y + 384 + 15)) save_y=$((page_y + 421 + 15))
+readonly grid_x=$((page_x + 5 + 5)) grid_y=$((page_y + 5 + 6)) grid_w=692 grid_h=313
+readonly band_x=300 band_y=12                     # inside the caption band
 
 fail() {
   echo "e2e.sh (windows): FAIL: $*" >&2
@@ -41,18 +52,21 @@ step() { echo "e2e.sh (windows): $*"; }
 [ -x "$linux_cli" ] || fail "no Linux tool at $linux_cli (build the Linux side first)"
 zip=$(realpath "$zip")
 linux_cli=$(realpath "$linux_cli")
-for tool in wine wineserver wineboot Xvfb xdotool xwininfo xprop cmake; do
+for tool in wine wineserver wineboot Xvfb xdotool xwininfo xprop cmake import convert compare \
+  pdftotext iconv; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-e2e-win.XXXXXX")
 xvfb_pid=""
 app_pid=""
+own_spooler=no
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ "$own_spooler" = yes ] && bash "$root/scripts/test-printer.sh" stop >/dev/null 2>&1
   wait 2>/dev/null || true
   if [ "${TREKKOMAT_E2E_KEEP:-0}" = "1" ]; then
     echo "e2e.sh (windows): kept $tmp"
@@ -84,6 +98,18 @@ done
 DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
 export DISPLAY
 step "Xvfb on $DISPLAY"
+
+# The test spooler: Wine hands the default queue of the CUPS server in
+# CUPS_SERVER to Windows programs as their default printer, when the prefix
+# is made. The test command has started one already; on its own, this
+# script starts its own.
+if [ -z "${TREKKOMAT_TEST_CUPS:-}" ]; then
+  spooler=$(bash "$root/scripts/test-printer.sh" start) || fail "no test spooler could be started"
+  eval "$spooler"
+  own_spooler=yes
+fi
+queue_file=$(lpstat -v "$LPDEST" | sed -n 's|^device for [^:]*: *\(file:\)\{0,1\}//||p')
+[ -n "$queue_file" ] || fail "the test queue $LPDEST writes into no file"
 
 # A fresh prefix, first started with DISPLAY set: one first started without
 # it keeps a desktop process that shows no windows. The server goes first, on
@@ -136,8 +162,125 @@ hints=$(xprop -id "$win" _MOTIF_WM_HINTS)
 read -r flags _ decorations _ < <(sed 's/.*= //; s/,/ /g' <<<"$hints")
 [ $((flags & 2)) -ne 0 ] && [ $((decorations)) -eq 0 ] || fail "window is decorated: $hints"
 step "undecorated ($hints)"
-if command -v import >/dev/null; then import -window root "$tmp/window.png" 2>/dev/null || true; fi
+click() { xdotool mousemove --sync $((win_x + $1)) $((win_y + $2)) click "${3:-1}"; }
+grid_crop() {
+  import -window root "$tmp/$1.png"
+  convert "$tmp/$1.png" -crop "${grid_w}x${grid_h}+$((win_x + grid_x))+$((win_y + grid_y))" \
+    +repage "$tmp/$1-grid.png"
+}
+differing() { compare -metric AE "$tmp/$1-grid.png" "$tmp/$2-grid.png" null: 2>&1 || true; }
+await_other_grid() {
+  local pixels
+  for _ in $(seq 100); do
+    grid_crop "$1"
+    pixels=$(differing "$1" "$2")
+    awk -v p="$pixels" 'BEGIN { exit !(p > 0) }' && return 0
+    sleep 0.1
+  done
+  fail "the grid did not change after $1"
+}
+# Words of the PDF the queue wrote last, once a job has finished writing it.
+await_job() {
+  local before=$1
+  for _ in $(seq 600); do
+    if [ -s "$queue_file" ] && [ "$(stat -c %Y.%s "$queue_file")" != "$before" ] &&
+      pdftotext "$queue_file" - >/dev/null 2>&1; then
+      pdftotext -layout "$queue_file" - | tr -s '[:space:]' '\n' | sed '/^$/d'
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no print job reached $queue_file"
+}
+stamp() { stat -c %Y.%s "$queue_file" 2>/dev/null || echo none; }
 
+grid_crop 01-start-up
+click $button_x $start_y
+await_other_grid 02-after-start 01-start-up
+step "Start drew new series"
+
+# Print: the window's own grid on Wine's default printer, the test queue.
+before=$(stamp)
+click $button_x $print_y
+words=$(await_job "$before")
+cp "$queue_file" "$tmp/window-print.pdf"
+grep -qx Trekkomat <<<"$words" || fail "the printout has no title: $words"
+# Wine's PostScript driver paints the bold headings over their gradient in a
+# way pdftotext does not read back; the sixty drawn numbers it does.
+numbers=$(grep -cE '^[0-9]+$' <<<"$words")
+[ "$numbers" -ge 60 ] || fail "the printout holds $numbers numbers, not the 60 drawn ones"
+step "printed on the Windows default printer ($LPDEST): the title and $numbers numbers"
+
+# Save through the Windows save dialog, typing a name without extension.
+# Without a window manager the dialog's X window carries no name: it is the
+# one that appears.
+windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+click $button_x $save_y
+dialog=""
+for _ in $(seq 200); do
+  dialog=$(comm -13 <(echo "$windows_before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort) | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no save dialog appeared"
+mkdir -p "$tmp/saved"
+# The name field has the focus once the dialog has filled its folder view.
+sleep 2
+xdotool type --delay 20 "Z:${tmp//\//\\}\\saved\\grid"
+xdotool key Return
+saved=$tmp/saved/grid.html
+for _ in $(seq 200); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "Save through the dialog wrote no $saved"
+[ "$(head -c 3 "$saved" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] || fail "the saved file has no UTF-8 mark"
+rows=$(grep -o '<tr' "$saved" | wc -l)
+[ "$rows" -eq 11 ] || fail "the saved table has $rows rows, not 11"
+step "saved $(wc -c <"$saved") bytes through the Windows save dialog"
+
+# The system menu: a right press in the caption band opens it at the
+# pointer; its Close ends the program.
+windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+click $band_x $band_y 3
+menu=""
+for _ in $(seq 100); do
+  menu=$(comm -13 <(echo "$windows_before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort) | head -n 1)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || {
+  import -window root "$tmp/no-menu.png" 2>/dev/null
+  fail "no system menu appeared on a right press in the caption band"
+}
+import -window root "$tmp/03-system-menu.png" 2>/dev/null || true
+step "system menu open"
+xdotool key c
+for _ in $(seq 300); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Trekkomat.exe is still running 30 s after the system menu's Close"
+rc=0
+wait "$app_pid" || rc=$?
+app_pid=""
+[ "$rc" -eq 0 ] || fail "Trekkomat.exe exited with $rc after the system menu's Close: $(cat "$tmp/app.log")"
+step "the system menu's Close ended it with exit code 0"
+
+# Once more, closed with the caption bar's close button.
+(cd "$app_dir" && exec wine ./Trekkomat.exe) </dev/null >"$tmp/app2.log" 2>&1 &
+app_pid=$!
+win=""
+for _ in $(seq 600); do
+  win=$(xdotool search --onlyvisible --name '^Trekkomat$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "Trekkomat.exe ended at its second start: $(cat "$tmp/app2.log")"
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no window at the second start"
+sleep 1
+win_x=$(field 'Absolute upper-left X' -id "$win")
+win_y=$(field 'Absolute upper-left Y' -id "$win")
 xdotool mousemove --sync $((win_x + close_x)) $((win_y + close_y)) click 1
 for _ in $(seq 300); do
   kill -0 "$app_pid" 2>/dev/null || break
@@ -150,15 +293,43 @@ app_pid=""
 [ "$rc" -eq 0 ] || fail "Trekkomat.exe exited with $rc: $(cat "$tmp/app.log")"
 step "closed with exit code 0"
 
-# The same draw from both tools, each writing the file itself.
-mkdir -p "$tmp/cli-win" "$tmp/cli-linux"
-args=(--seed 419 --draws 5000 --html out.html)
-(cd "$tmp/cli-win" && wine "$app_dir/trekkomat-cli.exe" "${args[@]}") </dev/null >"$tmp/cli-win.log" 2>&1 ||
-  fail "trekkomat-cli.exe ${args[*]} failed: $(cat "$tmp/cli-win.log")"
-(cd "$tmp/cli-linux" && "$linux_cli" "${args[@]}") >"$tmp/cli-linux.log" 2>&1 ||
-  fail "$linux_cli ${args[*]} failed: $(cat "$tmp/cli-linux.log")"
-cmp -s "$tmp/cli-win/out.html" "$tmp/cli-linux/out.html" ||
-  fail "trekkomat-cli.exe ${args[*]} differs from the Linux tool: $(cmp "$tmp/cli-win/out.html" "$tmp/cli-linux/out.html" 2>&1)"
-step "trekkomat-cli.exe ${args[*]}: the same $(wc -c <"$tmp/cli-win/out.html") bytes as the Linux tool"
+# The same draws from both tools, each writing the file itself.
+for args in "--seed 419 --draws 5000" "--seed 0" "--seed 4294967295 --count 8 --highest 90 --draws 300"; do
+  read -r -a draw <<<"$args"
+  rm -rf "$tmp/cli-win" "$tmp/cli-linux"
+  mkdir -p "$tmp/cli-win" "$tmp/cli-linux"
+  (cd "$tmp/cli-win" && wine "$app_dir/trekkomat-cli.exe" "${draw[@]}" --html out.html) </dev/null >"$tmp/cli-win.log" 2>&1 ||
+    fail "trekkomat-cli.exe $args --html failed: $(cat "$tmp/cli-win.log")"
+  (cd "$tmp/cli-linux" && "$linux_cli" "${draw[@]}" --html out.html) >"$tmp/cli-linux.log" 2>&1 ||
+    fail "$linux_cli $args --html failed: $(cat "$tmp/cli-linux.log")"
+  cmp -s "$tmp/cli-win/out.html" "$tmp/cli-linux/out.html" ||
+    fail "trekkomat-cli.exe $args --html differs from the Linux tool: $(cmp "$tmp/cli-win/out.html" "$tmp/cli-linux/out.html" 2>&1)"
+  step "trekkomat-cli.exe $args --html: the same $(wc -c <"$tmp/cli-win/out.html") bytes as the Linux tool"
+done
+
+# --print from the command line: the seed's series on paper.
+before=$(stamp)
+(cd "$tmp" && wine "$app_dir/trekkomat-cli.exe" --seed 77 --print) </dev/null >"$tmp/cli-print.log" 2>&1 ||
+  fail "trekkomat-cli.exe --print failed: $(cat "$tmp/cli-print.log")"
+# The title and the date are no whole numbers; the rest is the grid's series.
+printed=$(await_job "$before" | grep -E '^[0-9]+$' || true)
+wanted=$("$linux_cli" --seed 77 | tr -s '[:space:]' '\n' | grep -E '^[0-9]+$')
+[ "$printed" = "$wanted" ] || fail "trekkomat-cli.exe --print printed other series than the Linux tool draws"
+step "trekkomat-cli.exe --print: the seed's series on the Windows default printer"
+
+# A language file in Windows-1252 without a byte-order mark, beside each
+# tool: the same refusal text on both sides.
+printf 'ExceedLimitNumberCount=Te veel: \xe9\xe9n getal \x80 te hoog\r\n' >"$tmp/english.lng"
+cp "$tmp/english.lng" "$app_dir/english.lng"
+mkdir -p "$tmp/linux-lng"
+cp "$linux_cli" "$tmp/linux-lng/" && cp "$tmp/english.lng" "$tmp/linux-lng/"
+(cd "$tmp" && wine "$app_dir/trekkomat-cli.exe" --count 9 --highest 8) </dev/null >/dev/null 2>"$tmp/lng-win.err" || true
+rm -f "$app_dir/english.lng"
+"$tmp/linux-lng/$(basename "$linux_cli")" --count 9 --highest 8 2>"$tmp/lng-linux.err" >/dev/null || true
+win_text=$(iconv -f CP1252 -t UTF-8 <"$tmp/lng-win.err" | tr -d '\r')
+linux_text=$(cat "$tmp/lng-linux.err")
+[ "$win_text" = "Te veel: één getal € te hoog" ] || fail "the Windows tool read the language file as: $win_text"
+[ "$win_text" = "$linux_text" ] || fail "the tools read the language file differently: '$win_text' and '$linux_text'"
+step "a Windows-1252 language file reads the same on both: $win_text"
 
 echo "e2e.sh (windows): passed"

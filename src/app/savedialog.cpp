@@ -7,7 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QString SaveDialog::kNameFilter = u"HTML (*.htm *.html)"_s;
+// .html first: the Windows dialog adds the first pattern of the type to a name
+// typed without an extension, whatever the default suffix says.
+const QString SaveDialog::kNameFilter = u"HTML (*.html *.htm)"_s;
 const QString SaveDialog::kDefaultSuffix = u"html"_s;
 
 SaveDialog::SaveDialog(QObject* parent) : QObject(parent) {}

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// The save-file dialog: one file type "HTML" (*.htm, *.html), ".html" added
+// The save-file dialog: one file type "HTML" (*.html, *.htm), ".html" added
 // to a name typed without extension, the last chosen name offered again, and
 // no question before an existing file is replaced.
 class SaveDialog : public QObject {

@@ -60,7 +60,8 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+    // No frame, but the system menu, which a right press in the caption band opens.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
     accessibility::installAccessibility();
     setObjectName(u"frmMain"_s);

@@ -3,6 +3,7 @@
 #include "defaultprinter.h"
 #include "drawseries.h"
 #include "gridmodel.h"
+#include "guiplatform.h"
 #include "outputfile.h"
 #include "sinkdevice.h"
 
@@ -43,12 +44,8 @@ int sendToPrinter(const GridModel& grid, const GridLook& look) {
 }
 
 int writePrintoutsHere(int argc, char* argv[], const Options& options) {
-    // Fonts need a GUI application; without a display there is nothing to
-    // connect to, and none is needed.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // Fonts need a GUI application, which needs a platform to stand on.
+    chooseGuiPlatform();
     QGuiApplication app(argc, argv);
 
     GridModel grid;

@@ -213,7 +213,7 @@ void TestHtmlSave::dialogOffersOneHtmlType() {
         },
         [&] { QVERIFY(!saveDialog.Execute(nullptr)); });
     QCOMPARE(seen.fileDialogs, 1);
-    QCOMPARE(filters, QStringList{u"HTML (*.htm *.html)"_s});
+    QCOMPARE(filters, QStringList{u"HTML (*.html *.htm)"_s});
     QCOMPARE(typeShown, u"HTML"_s);
     QCOMPARE(suffix, u"html"_s);
     QCOMPARE(mode, QFileDialog::AcceptSave);
