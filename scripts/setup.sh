@@ -83,19 +83,30 @@ case "$mode" in
     # built, then installed, started and removed in a clean Debian root.
     deb=$(bash "$root/scripts/package-deb.sh")
     bash "$root/scripts/deb-install-test.sh" "$deb" | tee "$logs/deb"
+    # The Windows programs: cross-built (Qt for Windows unpacked from
+    # ../shared, or built once from Debian's source), their test suite under
+    # Wine, and the zip on Xvfb in a clean Wine prefix.
+    zip=$(bash "$root/scripts/windows/build.sh" | tail -n 1)
+    bash "$root/scripts/windows/test.sh" | tee "$logs/windows"
+    bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee -a "$logs/e2e"
     # Every stage stops the script on its first failure, so reaching this line
     # means all of them passed; count what ran.
     total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
-    e2e=$(grep -cE '^(a11y-)?e2e.sh: passed' "$logs/e2e" || true)
+    e2e=$(grep -cE '^(a11y-)?e2e.sh( \(windows\))?: passed' "$logs/e2e" || true)
     deb_install=$(grep -c '^deb-install-test.sh: passed' "$logs/deb" || true)
-    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + fuzzers + e2e + deb_install ))
-    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Debian package)."
+    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + $(total "$logs/windows") + fuzzers +
+      e2e + deb_install ))
+    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Debian package, Windows)."
     echo "checks: $checks passed, 0 failed"
     ;;
   build)
     install_missing
     configure_and_build
+    ;;
+  windows)
+    # The Windows programs and the zip; its path is the last line.
+    bash "$root/scripts/windows/build.sh"
     ;;
   package)
     install_missing
@@ -104,7 +115,7 @@ case "$mode" in
     echo "Debian package: $deb"
     ;;
   *)
-    echo "usage: $0 run|test|build|package" >&2
+    echo "usage: $0 run|test|build|windows|package" >&2
     exit 2
     ;;
 esac

@@ -280,14 +280,16 @@ QString describe(QRgb pixel) {
 
 }  // namespace
 
-#define REQUIRE_SPOOLER()                            \
-    do {                                             \
-        if (m_queue.isEmpty()) {                     \
-            if (qgetenv("CI") == "true") {           \
-                QFAIL(qPrintable(m_spoolerProblem)); \
-            }                                        \
-            QSKIP(qPrintable(m_spoolerProblem));     \
-        }                                            \
+// Where a missing spooler is the machine's fault, CI fails; a Windows build
+// has no spooler of its own here (the Windows end-to-end run prints).
+#define REQUIRE_SPOOLER()                                                 \
+    do {                                                                  \
+        if (m_queue.isEmpty()) {                                          \
+            if (qgetenv("CI") == "true" && !onWindowsElse(true, false)) { \
+                QFAIL(qPrintable(m_spoolerProblem));                      \
+            }                                                             \
+            QSKIP(qPrintable(m_spoolerProblem));                          \
+        }                                                                 \
     } while (false)
 
 class TestPrint : public QObject {
@@ -333,6 +335,12 @@ private:
 void TestPrint::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_date = expectedDate();
+    if (onWindowsElse(true, false)) {
+        // Jobs are read back with the spooler's Linux tools, which a Windows
+        // program cannot start.
+        m_spoolerProblem = u"no Linux spooler tools for a Windows program"_s;
+        return;
+    }
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull()) {
         m_spoolerProblem =
