@@ -23,6 +23,11 @@ command -v wine >/dev/null || {
   exit 2
 }
 
+# A prefix without printers: Wine would offer the test spooler's queue (its
+# CUPS_SERVER) as the default printer, and the suite checks what a Windows
+# program says without one. The end-to-end run prints.
+unset CUPS_SERVER CUPS_SERVERROOT LPDEST PRINTER TREKKOMAT_TEST_CUPS
+
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-wine-tests.XXXXXX")
 export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {

@@ -830,6 +830,9 @@ void TestPrint::cliFailures() {
     QFETCH(QString, variable);
     QFETCH(QString, value);
     QFETCH(QString, error);
+    if (!variable.isEmpty() && onWindowsElse(true, false)) {
+        QSKIP("the spooler's variables choose nothing for a Windows program");
+    }
     if (value == u"refusing"_s) {
         REQUIRE_SPOOLER();
         if (m_refusingQueue.isEmpty()) {
