@@ -211,6 +211,12 @@ out=$(in_root "$chr" trekkomat-cli --seed 0 --draws 2 && echo .) || fail "trekko
 want=$'B1 B2 B3 B4 B5 B6\n1 3 11 15 31 40\n4 8 15 19 21 24\n.'
 [ "$out" = "$want" ] || fail "trekkomat-cli --seed 0 --draws 2 printed: ${out%.}"
 step "trekkomat-cli --seed 0 --draws 2 drew the known series"
+# A PDF needs the printout module from the package's private library folder.
+in_root "$chr" trekkomat-cli --seed 0 --draws 2 --pdf /tmp/series.pdf >"$work/pdf.log" 2>&1 ||
+  fail "trekkomat-cli --pdf failed in the root: $(tail -n 3 "$work/pdf.log")"
+[ "$(head -c 5 "$chr/tmp/series.pdf")" = "%PDF-" ] || fail "trekkomat-cli --pdf wrote no PDF"
+rm -f "$chr/tmp/series.pdf"
+step "trekkomat-cli --pdf found its printout module"
 
 # The window, on an X server of the machine's whose socket folder the root
 # sees.

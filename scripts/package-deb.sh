@@ -45,9 +45,14 @@ install_missing
 # RELRO and immediate binding, and source paths relative to the tree.
 # Tests and benchmarks are the test build's business, not the package's.
 flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+# Installed under /usr, the printout module goes to the multiarch library
+# folder's trekkomat/, private to the package and out of ldconfig's reach
+# (a module in /usr/lib/trekkomat would make CPack call ldconfig from the
+# maintainer scripts, which Debian does through a trigger).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DTREKKOMAT_BUILD_TESTS=OFF -DTREKKOMAT_BUILD_BENCH=OFF -DTREKKOMAT_FUZZ=OFF >&2
 cmake --build "$build" --parallel 2 >&2
 
@@ -60,6 +65,7 @@ deb=${debs[0]}
 # What a user relies on must be in it.
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')
 for want in /usr/bin/Trekkomat /usr/bin/trekkomat-cli \
+  "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/trekkomat/trekkomat-printout.so" \
   /usr/share/applications/trekkomat.desktop \
   /usr/share/icons/hicolor/256x256/apps/trekkomat.png \
   /usr/share/icons/hicolor/scalable/apps/trekkomat.svg \
