@@ -13,6 +13,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"
 app=${1:-$root/build/src/app/Trekkomat}
 
 fail() {
@@ -59,18 +60,7 @@ cp "$app" "$work/dutch/Trekkomat"
 cp "$app" "$work/english/Trekkomat"
 cp "$root/lang/english.lng" "$work/english/english.lng"
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
-DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export DISPLAY
-xwininfo -root >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer"
+start_xvfb "$work" || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
 step "Xvfb on $DISPLAY"
 
 # The walker: finds the program on the accessibility bus, presses Start and

@@ -29,6 +29,7 @@ set -euo pipefail
 me=deb-install-test.sh
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
+source "$root/scripts/lib/common.sh"
 
 fail() {
   echo "$me: FAIL: $*" >&2
@@ -220,29 +221,16 @@ step "trekkomat-cli --pdf found its printout module"
 
 # The window, on an X server of the machine's whose socket folder the root
 # sees.
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export DISPLAY
+start_xvfb "$work" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
 mkdir -p "$chr/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$chr/tmp/.X11-unix"
 in_root "$chr" install -d -m 700 /tmp/runtime-root
 in_root "$chr" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/tmp/runtime-root Trekkomat >"$work/app.log" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 300); do
-  win=$(xdotool search --onlyvisible --name '^Trekkomat$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the installed Trekkomat ended at start: $(cat "$work/app.log")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "the installed Trekkomat showed no window named Trekkomat: $(cat "$work/app.log")"
+rc=0
+win=$(await_window "$app_pid" 30 --name '^Trekkomat$') || rc=$?
+[ "$rc" -ne 1 ] || fail "the installed Trekkomat ended at start: $(cat "$work/app.log")"
+[ "$rc" -eq 0 ] || fail "the installed Trekkomat showed no window named Trekkomat: $(cat "$work/app.log")"
 size=$(xwininfo -id "$win" | awk -F: '/^ +Width/ { w = $2 } /^ +Height/ { h = $2 } END { gsub(/ /, "", w); gsub(/ /, "", h); print w "x" h }')
 [ "$size" = 715x596 ] || fail "the installed Trekkomat's window is $size, not 715x596"
 # A painted window has the many colours of its text and pictures; an unpainted
@@ -253,15 +241,9 @@ colours=$(convert "$work/window.png" -format %k info:)
 # Closed with its own close button, the caption bar's top right corner.
 read -r win_x win_y < <(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x + 0, y + 0 }')
 xdotool mousemove --sync $((win_x + 701)) $((win_y + 12)) click 1
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the installed Trekkomat is still running after its close button"
-rc=0
-wait "$app_pid" || rc=$?
+await_exit "$app_pid" 10 || fail "the installed Trekkomat is still running after its close button"
 app_pid=""
-[ "$rc" -eq 0 ] || fail "the installed Trekkomat exited with $rc: $(cat "$work/app.log")"
+[ "$exit_code" -eq 0 ] || fail "the installed Trekkomat exited with $exit_code: $(cat "$work/app.log")"
 step "installed Trekkomat showed its ${size} window ($colours colours) and closed with exit code 0"
 
 # dpkg's state of the package, two letters: "ii" installed, "rc" removed with

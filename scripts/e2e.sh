@@ -19,6 +19,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"
 app=${1:-$root/build/src/app/Trekkomat}
 save_step=${TREKKOMAT_E2E_SAVE:-1}
 keep=${TREKKOMAT_E2E_SCREENSHOTS:-}
@@ -64,19 +65,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd lets the server pick a free display and tell us which.
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  9>"$shots/display" 2>"$shots/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$shots/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$shots/display" ] || skip "Xvfb did not start: $(tail -n 3 "$shots/xvfb.log" | tr '\n' ' ')"
-DISPLAY=":$(tr -d '[:space:]' <"$shots/display")"
-export DISPLAY
-xwininfo -root >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer"
+start_xvfb "$shots" || skip "Xvfb did not start: $(tail -n 3 "$shots/xvfb.log" | tr '\n' ' ')"
 step "Xvfb on $DISPLAY"
 
 # As a user would start it: from a folder of their own, on the X server.
@@ -84,27 +73,12 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 (cd "$work" && exec "$app") >"$shots/app.log" 2>&1 &
 app_pid=$!
 
-win=""
-for _ in $(seq 200); do
-  win=$(xdotool search --onlyvisible --name '^Trekkomat$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start: $(cat "$shots/app.log")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Trekkomat appeared"
+rc=0
+win=$(await_window "$app_pid" 20 --name '^Trekkomat$') || rc=$?
+[ "$rc" -ne 1 ] || fail "the program ended at start: $(cat "$shots/app.log")"
+[ "$rc" -eq 0 ] || fail "no window named Trekkomat appeared"
 
-# One field of xwininfo's report, by its exact label: field LABEL [xwininfo args].
-field() {
-  local label=$1
-  shift
-  xwininfo "$@" | awk -F: -v label="$label" '{ sub(/^ +/, "", $1) } $1 == label { gsub(/ /, "", $2); print $2 }'
-}
-win_x=$(field 'Absolute upper-left X' -id "$win")
-win_y=$(field 'Absolute upper-left Y' -id "$win")
-width=$(field Width -id "$win")
-height=$(field Height -id "$win")
-screen_w=$(field Width -root)
-screen_h=$(field Height -root)
+window_geometry "$win"
 step "window $win at ${win_x},${win_y} size ${width}x${height} on ${screen_w}x${screen_h}"
 [ "$width" -eq $win_w ] && [ "$height" -eq $win_h ] || fail "window is ${width}x${height}, not ${win_w}x${win_h}"
 want_x=$(((screen_w - win_w) / 2))
@@ -204,15 +178,9 @@ fi
 
 shot 06-before-close
 click $close_x $close_y
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after its close button"
-rc=0
-wait "$app_pid" || rc=$?
+await_exit "$app_pid" 10 || fail "the program is still running after its close button"
 app_pid=""
-[ "$rc" -eq 0 ] || fail "the program exited with $rc: $(cat "$shots/app.log")"
+[ "$exit_code" -eq 0 ] || fail "the program exited with $exit_code: $(cat "$shots/app.log")"
 step "closed with exit code 0"
 
 # A renamed program file: the taskbar reads the title derived from the file's
@@ -222,14 +190,10 @@ renamed=$work/MyDraw.Setup
 cp "$app" "$renamed"
 (cd "$work" && exec "$renamed") >"$shots/renamed.log" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 200); do
-  win=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the renamed program ended at start: $(cat "$shots/renamed.log")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "the renamed program showed no window"
+rc=0
+win=$(await_window "$app_pid" 20 --pid "$app_pid") || rc=$?
+[ "$rc" -ne 1 ] || fail "the renamed program ended at start: $(cat "$shots/renamed.log")"
+[ "$rc" -eq 0 ] || fail "the renamed program showed no window"
 name=$(xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
 [ "$name" = "Mydraw" ] || fail "renamed program's window is titled '$name', not 'Mydraw'"
 class=$(xprop -id "$win" WM_CLASS | sed 's/.*, "//; s/"$//')

@@ -12,6 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"
 build=$(realpath -m "${1:-${TREKKOMAT_BUILD_DIR:-$root/build}-deb}")
 
 packages=(
@@ -24,22 +25,8 @@ die() {
   say "error: $*"
   exit 1
 }
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 
-install_missing() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
-
-install_missing
+install_missing "${packages[@]}"
 
 # Debian's flags for a package: stack protector, fortified functions, full
 # RELRO and immediate binding, and source paths relative to the tree.

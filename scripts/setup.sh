@@ -5,6 +5,8 @@ set -euo pipefail
 
 mode=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"
+say() { echo "setup.sh: $*" >&2; }
 build=${TREKKOMAT_BUILD_DIR:-$root/build}
 
 packages=(
@@ -19,22 +21,6 @@ packages=(
   debootstrap
 )
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-install_missing() {
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-}
-
 configure_and_build() {
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
@@ -44,12 +30,12 @@ configure_and_build() {
 
 case "$mode" in
   run)
-    install_missing
+    install_missing "${packages[@]}"
     configure_and_build
     exec "$build/src/app/Trekkomat"
     ;;
   test)
-    install_missing
+    install_missing "${packages[@]}"
     configure_and_build
     # The print tests (in the suite and again under the sanitizers) print on
     # a private spooler that lives as long as the stages do; without one they
@@ -89,19 +75,23 @@ case "$mode" in
     zip=$(bash "$root/scripts/windows/build.sh" | tail -n 1)
     bash "$root/scripts/windows/test.sh" | tee "$logs/windows"
     bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee -a "$logs/e2e"
+    # The Windows installer, checked as it is built, then installed, started
+    # and uninstalled in a clean Wine prefix.
+    setup=$(bash "$root/scripts/package-windows.sh" "$zip" | tail -n 1)
+    bash "$root/scripts/windows/installer-test.sh" "$setup" | tee "$logs/installer"
     # Every stage stops the script on its first failure, so reaching this line
     # means all of them passed; count what ran.
     total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -cE '^(a11y-)?e2e.sh( \(windows\))?: passed' "$logs/e2e" || true)
-    deb_install=$(grep -c '^deb-install-test.sh: passed' "$logs/deb" || true)
+    installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)
     checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + $(total "$logs/windows") + fuzzers +
-      e2e + deb_install ))
-    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Debian package, Windows)."
+      e2e + installs ))
+    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Windows, both packages)."
     echo "checks: $checks passed, 0 failed"
     ;;
   build)
-    install_missing
+    install_missing "${packages[@]}"
     configure_and_build
     ;;
   windows)
@@ -109,10 +99,12 @@ case "$mode" in
     bash "$root/scripts/windows/build.sh"
     ;;
   package)
-    install_missing
+    install_missing "${packages[@]}"
     # Each packaging script checks its package and prints its path last.
     deb=$(bash "$root/scripts/package-deb.sh")
+    setup=$(bash "$root/scripts/package-windows.sh" | tail -n 1)
     echo "Debian package: $deb"
+    echo "Windows installer: $setup"
     ;;
   *)
     echo "usage: $0 run|test|build|windows|package" >&2

@@ -22,6 +22,7 @@ set -euo pipefail
 main() {
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   root=$(cd "$here/../.." && pwd)
+  source "$root/scripts/lib/common.sh"
   build=${TREKKOMAT_WIN_BUILD_DIR:-$root/build-win}
   jobs=${TREKKOMAT_JOBS:-$(nproc)}
   mingw=x86_64-w64-mingw32
@@ -37,21 +38,8 @@ main() {
   )
 
   say() { echo "build.sh: $*" >&2; }
-  as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-  }
-  install_missing() {
-    local missing=() p
-    for p in "${packages[@]}"; do
-      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    say "installing ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-  }
 
-  install_missing
+  install_missing "${packages[@]}"
   qt=$(bash "$here/qt.sh" | tail -n 1)
   [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || {
     say "qt.sh gave no Qt prefix"

@@ -23,6 +23,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/common.sh"
 zip=${1:-}
 if [ -z "$zip" ]; then
   zip=$(ls -t "$root"/build-win/deploy/Trekkomat-*-win64.zip 2>/dev/null | head -n 1 || true)
@@ -86,17 +87,7 @@ app_dir=$(find "$tmp/unzipped" -maxdepth 2 -name Trekkomat.exe -printf '%h\n' | 
 [ ! -e "$app_dir/english.lng" ] || fail "$zip has english.lng beside the program"
 step "unpacked $(basename "$zip")"
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  9>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || skip "Xvfb did not start: $(tail -n 3 "$tmp/xvfb.log" | tr '\n' ' ')"
-DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
-export DISPLAY
+start_xvfb "$tmp" || skip "Xvfb did not start: $(tail -n 3 "$tmp/xvfb.log" | tr '\n' ' ')"
 step "Xvfb on $DISPLAY"
 
 # The test spooler: Wine hands the default queue of the CUPS server in
@@ -125,29 +116,15 @@ step "fresh Wine prefix in $(($(date +%s) - started)) s"
 (cd "$app_dir" && exec wine ./Trekkomat.exe) </dev/null >"$tmp/app.log" 2>&1 &
 app_pid=$!
 started=$(date +%s)
-win=""
-for _ in $(seq 600); do
-  win=$(xdotool search --onlyvisible --name '^Trekkomat$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "Trekkomat.exe ended at start: $(cat "$tmp/app.log")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Trekkomat appeared within 60 s"
+rc=0
+win=$(await_window "$app_pid" 60 --name '^Trekkomat$') || rc=$?
+[ "$rc" -ne 1 ] || fail "Trekkomat.exe ended at start: $(cat "$tmp/app.log")"
+[ "$rc" -eq 0 ] || fail "no window named Trekkomat appeared within 60 s"
 step "window appeared $(($(date +%s) - started)) s after the start"
 
-field() {
-  local label=$1
-  shift
-  xwininfo "$@" | awk -F: -v label="$label" '{ sub(/^ +/, "", $1) } $1 == label { gsub(/ /, "", $2); print $2 }'
-}
 # Wine maps the window once it has its final place; give a late move a moment.
 sleep 1
-win_x=$(field 'Absolute upper-left X' -id "$win")
-win_y=$(field 'Absolute upper-left Y' -id "$win")
-width=$(field Width -id "$win")
-height=$(field Height -id "$win")
-screen_w=$(field Width -root)
-screen_h=$(field Height -root)
+window_geometry "$win"
 step "window $win at ${win_x},${win_y} size ${width}x${height} on ${screen_w}x${screen_h}"
 [ "$width" -eq $win_w ] && [ "$height" -eq $win_h ] || fail "window is ${width}x${height}, not ${win_w}x${win_h}"
 # Xvfb without a window manager or panel: the work area is the whole screen.
@@ -256,41 +233,25 @@ done
 import -window root "$tmp/03-system-menu.png" 2>/dev/null || true
 step "system menu open"
 xdotool key c
-for _ in $(seq 300); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Trekkomat.exe is still running 30 s after the system menu's Close"
-rc=0
-wait "$app_pid" || rc=$?
+await_exit "$app_pid" 30 || fail "Trekkomat.exe is still running 30 s after the system menu's Close"
 app_pid=""
-[ "$rc" -eq 0 ] || fail "Trekkomat.exe exited with $rc after the system menu's Close: $(cat "$tmp/app.log")"
+[ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code after the system menu's Close: $(cat "$tmp/app.log")"
 step "the system menu's Close ended it with exit code 0"
 
 # Once more, closed with the caption bar's close button.
 (cd "$app_dir" && exec wine ./Trekkomat.exe) </dev/null >"$tmp/app2.log" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 600); do
-  win=$(xdotool search --onlyvisible --name '^Trekkomat$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "Trekkomat.exe ended at its second start: $(cat "$tmp/app2.log")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window at the second start"
-sleep 1
-win_x=$(field 'Absolute upper-left X' -id "$win")
-win_y=$(field 'Absolute upper-left Y' -id "$win")
-xdotool mousemove --sync $((win_x + close_x)) $((win_y + close_y)) click 1
-for _ in $(seq 300); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Trekkomat.exe is still running 30 s after its close button"
 rc=0
-wait "$app_pid" || rc=$?
+win=$(await_window "$app_pid" 60 --name '^Trekkomat$') || rc=$?
+[ "$rc" -ne 1 ] || fail "Trekkomat.exe ended at its second start: $(cat "$tmp/app2.log")"
+[ "$rc" -eq 0 ] || fail "no window at the second start"
+sleep 1
+win_x=$(window_field 'Absolute upper-left X' -id "$win")
+win_y=$(window_field 'Absolute upper-left Y' -id "$win")
+xdotool mousemove --sync $((win_x + close_x)) $((win_y + close_y)) click 1
+await_exit "$app_pid" 30 || fail "Trekkomat.exe is still running 30 s after its close button"
 app_pid=""
-[ "$rc" -eq 0 ] || fail "Trekkomat.exe exited with $rc: $(cat "$tmp/app.log")"
+[ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
 step "closed with exit code 0"
 
 # The same draws from both tools, each writing the file itself.

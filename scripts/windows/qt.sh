@@ -33,6 +33,7 @@ main() {
 
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   root=$(cd "$here/../.." && pwd)
+  source "$root/scripts/lib/common.sh"
   toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
   fix=$here/qt6.4.2-windows-no-opengl.patch
   archive=$(realpath -m "${TREKKOMAT_QT_ARCHIVE:-$root/../shared/cache/qt$qt_version-mingw64.tar.xz}")
@@ -43,20 +44,6 @@ main() {
   die() {
     say "error: $*"
     exit 1
-  }
-  as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-  }
-
-  install_missing() {
-    local missing=() p
-    for p in "$@"; do
-      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    say "installing ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
   }
 
   # The recipe is this file, the source fix and the toolchain; the host Qt's

@@ -1,0 +1,90 @@
+# Sourced by the project's scripts: installing what is missing, and the X
+# server and window handling of the end-to-end and install tests. A script
+# that sources this defines `say MESSAGE` (its own prefix) before calling
+# install_missing.
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# install_missing PACKAGE...: the Debian packages not yet installed, without
+# the ones they only recommend. The package lists go to stderr so that a
+# script's last line of output stays its result.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# start_xvfb DIR: a private X server on a display it picks itself
+# (-displayfd), its log in DIR/xvfb.log. Sets xvfb_pid and exports DISPLAY;
+# returns non-zero when no server came up or it does not answer.
+start_xvfb() {
+  local dir=$1
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$dir/display" ] || return 1
+  DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
+  export DISPLAY
+  xwininfo -root >/dev/null 2>&1
+}
+
+# await_window PID SECONDS XDOTOOL-SEARCH-ARGS...: prints the first visible
+# window the search finds while PID runs; returns 1 when PID ends first, 2
+# when SECONDS pass without one.
+await_window() {
+  local pid=$1 tenths=$(($2 * 10)) win
+  shift 2
+  for _ in $(seq "$tenths"); do
+    win=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
+    if [ -n "$win" ]; then
+      echo "$win"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 2
+}
+
+# await_exit PID SECONDS: waits for a child to end and sets exit_code to its
+# exit code; returns non-zero when it still runs after SECONDS.
+await_exit() {
+  local pid=$1 tenths=$(($2 * 10))
+  for _ in $(seq "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && return 1
+  exit_code=0
+  wait "$pid" || exit_code=$?
+}
+
+# window_field LABEL [XWININFO-ARGS...]: one field of xwininfo's report, by
+# its exact label ("Width", "Absolute upper-left X", ...).
+window_field() {
+  local label=$1
+  shift
+  xwininfo "$@" | awk -F: -v label="$label" '{ sub(/^ +/, "", $1) } $1 == label { gsub(/ /, "", $2); print $2 }'
+}
+
+# window_geometry WIN: sets win_x, win_y (the window's place on the screen),
+# width, height, screen_w and screen_h.
+window_geometry() {
+  win_x=$(window_field 'Absolute upper-left X' -id "$1")
+  win_y=$(window_field 'Absolute upper-left Y' -id "$1")
+  width=$(window_field Width -id "$1")
+  height=$(window_field Height -id "$1")
+  screen_w=$(window_field Width -root)
+  screen_h=$(window_field Height -root)
+}
