@@ -1,6 +1,7 @@
 #include "accessiblecaptionbar.h"
 
 #include "captionbar.h"
+#include "pressaction.h"
 
 #include <QPointer>
 
@@ -44,7 +45,7 @@ protected:
 };
 
 // One tab: pressing it makes it the active tab, as a click does.
-class CaptionTab : public BarPart, public QAccessibleActionInterface {
+class CaptionTab : public BarPart, public PressAction {
 public:
     CaptionTab(CaptionBar* bar, int index) : BarPart(bar), m_index(index) {}
 
@@ -75,18 +76,13 @@ public:
         state.invisible = !m_bar->isVisible();
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
+    void* interface_cast(QAccessible::InterfaceType type) override { return actionCast(type); }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && m_bar) {
+    void press() override {
+        if (m_bar) {
             m_bar->selectTabByUser(m_index);
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     int m_index;
@@ -141,7 +137,7 @@ public:
 // The help or the close button. They are the mouse's; the keyboard has F1
 // and the window's own close keys. Pressing one through a screen reader is
 // pressing the button.
-class CaptionButton : public BarPart, public QAccessibleActionInterface {
+class CaptionButton : public BarPart, public PressAction {
 public:
     CaptionButton(CaptionBar* bar, bool help) : BarPart(bar), m_help(help) {}
 
@@ -167,14 +163,10 @@ public:
         state.invisible = m_bar != nullptr && !m_bar->isVisible();
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
+    void* interface_cast(QAccessible::InterfaceType type) override { return actionCast(type); }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name != pressAction() || !m_bar) {
+    void press() override {
+        if (!m_bar) {
             return;
         }
         if (m_help) {
@@ -289,22 +281,15 @@ void announceActiveTab(CaptionBar& bar, int previous) {
 }
 
 void announceCaptionBarFocus(CaptionBar& bar) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    // After the toolkit's own focus event for the bar, so that the tab is
-    // what a screen reader reads last.
-    QMetaObject::invokeMethod(
-        &bar,
-        [target = QPointer<CaptionBar>(&bar)] {
-            const AccessibleCaptionBar* owner = barInterface(target);
-            if (owner == nullptr || !target->hasFocus()) {
-                return;
-            }
-            QAccessibleEvent focus(owner->tab(target->activeTab()), QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        },
-        Qt::QueuedConnection);
+    // After the toolkit's own focus event for the bar: the tab is read last.
+    announceAfterToolkit(bar, [](CaptionBar& target) {
+        const AccessibleCaptionBar* owner = barInterface(&target);
+        if (owner == nullptr || !target.hasFocus()) {
+            return;
+        }
+        QAccessibleEvent focus(owner->tab(target.activeTab()), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    });
 }
 
 }  // namespace accessibility

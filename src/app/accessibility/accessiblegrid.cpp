@@ -1,6 +1,7 @@
 #include "accessiblegrid.h"
 
 #include "gridview.h"
+#include "pressaction.h"
 
 #include <QPointer>
 
@@ -54,7 +55,7 @@ protected:
 
 // One column header: the heading row's cell. Pressing it sorts, as a click
 // on the heading does.
-class GridHeader : public GridPart, public QAccessibleActionInterface {
+class GridHeader : public GridPart, public PressAction {
 public:
     using GridPart::GridPart;
 
@@ -75,18 +76,13 @@ public:
         state.invalid = !isValid();
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
+    void* interface_cast(QAccessible::InterfaceType type) override { return actionCast(type); }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && isValid()) {
+    void press() override {
+        if (isValid()) {
             m_view->sortByColumn(m_column);
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 // One cell of a series; `row` counts the table's rows, below the heading.
@@ -364,19 +360,9 @@ void announceGridCurrentCell(GridView& view) {
 }
 
 void announceGridFocus(GridView& view) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
     // The toolkit announces the grid itself once the focus has arrived; the
-    // cell comes after that, so that it is what a screen reader reads last.
-    QMetaObject::invokeMethod(
-        &view,
-        [grid = QPointer<GridView>(&view)] {
-            if (grid) {
-                announceGridCurrentCell(*grid);
-            }
-        },
-        Qt::QueuedConnection);
+    // cell after it is what a screen reader reads last.
+    announceAfterToolkit(view, [](GridView& grid) { announceGridCurrentCell(grid); });
 }
 
 }  // namespace accessibility
