@@ -1,7 +1,7 @@
 #include "accessiblecaptionbar.h"
 
 #include "captionbar.h"
-#include "pressaction.h"
+#include "drawnparts.h"
 
 #include <QPointer>
 
@@ -21,27 +21,11 @@ QRect toGlobal(const CaptionBar* bar, const QRect& rect) {
     return rect.isEmpty() ? QRect() : QRect(bar->mapToGlobal(rect.topLeft()), rect.size());
 }
 
-// A part of the bar without a widget of its own. It holds the bar weakly, so
-// one that outlives it only reports itself invalid.
-class BarPart : public QAccessibleInterface {
+class BarPart : public DrawnPart<CaptionBar> {
 public:
-    explicit BarPart(CaptionBar* bar) : m_bar(bar) {}
+    using DrawnPart::DrawnPart;
 
-    bool isValid() const override { return m_bar != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QAccessibleInterface* parent() const override {
-        return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr;
-    }
-
-protected:
-    QPointer<CaptionBar> m_bar;
+    bool isValid() const override { return m_owner != nullptr; }
 };
 
 // One tab: pressing it makes it the active tab, as a click does.
@@ -52,35 +36,35 @@ public:
     int index() const { return m_index; }
 
     QAccessibleInterface* parent() const override {
-        const AccessibleCaptionBar* owner = barInterface(m_bar);
+        const AccessibleCaptionBar* owner = barInterface(m_owner);
         return owner != nullptr ? owner->tabList() : nullptr;
     }
     QString text(QAccessible::Text type) const override {
-        return type == QAccessible::Name && m_bar ? m_bar->tabText(m_index) : QString();
+        return type == QAccessible::Name && m_owner ? m_owner->tabText(m_index) : QString();
     }
     QRect rect() const override {
-        return m_bar ? toGlobal(m_bar, m_bar->tabRect(m_index)) : QRect();
+        return m_owner ? toGlobal(m_owner, m_owner->tabRect(m_index)) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        if (!m_bar) {
+        if (!m_owner) {
             state.invalid = true;
             return state;
         }
-        const bool active = m_bar->activeTab() == m_index;
+        const bool active = m_owner->activeTab() == m_index;
         state.selectable = true;
         state.selected = active;
         state.focusable = true;
-        state.focused = active && m_bar->hasFocus();
-        state.invisible = !m_bar->isVisible();
+        state.focused = active && m_owner->hasFocus();
+        state.invisible = !m_owner->isVisible();
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override { return actionCast(type); }
 
     void press() override {
-        if (m_bar) {
-            m_bar->selectTabByUser(m_index);
+        if (m_owner) {
+            m_owner->selectTabByUser(m_index);
         }
     }
 
@@ -94,26 +78,26 @@ public:
 
     QString text(QAccessible::Text) const override { return {}; }
     QRect rect() const override {
-        if (!m_bar) {
+        if (!m_owner) {
             return {};
         }
         QRect tabs;
-        for (int i = 0; i < m_bar->count(); ++i) {
-            tabs |= m_bar->tabRect(i);
+        for (int i = 0; i < m_owner->count(); ++i) {
+            tabs |= m_owner->tabRect(i);
         }
-        return toGlobal(m_bar, tabs);
+        return toGlobal(m_owner, tabs);
     }
     QAccessible::Role role() const override { return QAccessible::PageTabList; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invalid = !m_bar;
-        state.focusable = m_bar != nullptr;
-        state.invisible = m_bar != nullptr && !m_bar->isVisible();
+        state.invalid = !m_owner;
+        state.focusable = m_owner != nullptr;
+        state.invisible = m_owner != nullptr && !m_owner->isVisible();
         return state;
     }
-    int childCount() const override { return m_bar ? m_bar->count() : 0; }
+    int childCount() const override { return m_owner ? m_owner->count() : 0; }
     QAccessibleInterface* child(int index) const override {
-        const AccessibleCaptionBar* owner = barInterface(m_bar);
+        const AccessibleCaptionBar* owner = barInterface(m_owner);
         return owner != nullptr ? owner->tab(index) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -130,7 +114,7 @@ public:
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        return m_bar && m_bar->hasFocus() ? child(m_bar->activeTab()) : nullptr;
+        return m_owner && m_owner->hasFocus() ? child(m_owner->activeTab()) : nullptr;
     }
 };
 
@@ -151,28 +135,28 @@ public:
         return {};
     }
     QRect rect() const override {
-        if (!m_bar) {
+        if (!m_owner) {
             return {};
         }
-        return toGlobal(m_bar, m_help ? m_bar->helpButtonRect() : m_bar->closeButtonRect());
+        return toGlobal(m_owner, m_help ? m_owner->helpButtonRect() : m_owner->closeButtonRect());
     }
     QAccessible::Role role() const override { return QAccessible::PushButton; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invalid = !m_bar;
-        state.invisible = m_bar != nullptr && !m_bar->isVisible();
+        state.invalid = !m_owner;
+        state.invisible = m_owner != nullptr && !m_owner->isVisible();
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override { return actionCast(type); }
 
     void press() override {
-        if (!m_bar) {
+        if (!m_owner) {
             return;
         }
         if (m_help) {
-            Q_EMIT m_bar->helpClicked();
+            Q_EMIT m_owner->helpClicked();
         } else {
-            Q_EMIT m_bar->closeClicked();
+            Q_EMIT m_owner->closeClicked();
         }
     }
     QStringList keyBindingsForAction(const QString& name) const override {

@@ -1,7 +1,7 @@
 #include "accessiblegrid.h"
 
+#include "drawnparts.h"
 #include "gridview.h"
-#include "pressaction.h"
 
 #include <QPointer>
 
@@ -27,29 +27,14 @@ QRect globalCellRect(const GridView* view, int column, int modelRow) {
                           : QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-// Parts of the table without an object of their own; they hold the view
-// weakly, so one that outlives it only reports itself invalid.
-class GridPart : public QAccessibleInterface {
+class GridPart : public DrawnPart<GridView> {
 public:
-    GridPart(GridView* view, int column) : m_view(view), m_column(column) {}
+    GridPart(GridView* view, int column) : DrawnPart(view), m_column(column) {}
 
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    GridView* view() const { return m_view; }
+    GridView* view() const { return m_owner; }
     int column() const { return m_column; }
 
 protected:
-    QPointer<GridView> m_view;
     int m_column;
 };
 
@@ -60,15 +45,15 @@ public:
     using GridPart::GridPart;
 
     bool isValid() const override {
-        const AccessibleGrid* grid = gridInterface(m_view);
+        const AccessibleGrid* grid = gridInterface(m_owner);
         return grid != nullptr && grid->headingRows() > 0 && m_column < grid->columnCount();
     }
     QString text(QAccessible::Text type) const override {
-        return type == QAccessible::Name && isValid() ? m_view->model().cell(m_column, 0)
+        return type == QAccessible::Name && isValid() ? m_owner->model().cell(m_column, 0)
                                                       : QString();
     }
     QRect rect() const override {
-        return isValid() ? globalCellRect(m_view, m_column, 0) : QRect();
+        return isValid() ? globalCellRect(m_owner, m_column, 0) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QAccessible::State state() const override {
@@ -80,7 +65,7 @@ public:
 
     void press() override {
         if (isValid()) {
-            m_view->sortByColumn(m_column);
+            m_owner->sortByColumn(m_column);
         }
     }
 };
@@ -91,17 +76,17 @@ public:
     GridCell(GridView* view, int row, int column) : GridPart(view, column), m_row(row) {}
 
     bool isValid() const override {
-        const AccessibleGrid* grid = gridInterface(m_view);
+        const AccessibleGrid* grid = gridInterface(m_owner);
         return grid != nullptr && m_row < grid->rowCount() && m_column < grid->columnCount();
     }
     QString text(QAccessible::Text type) const override {
         if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value)) {
             return {};
         }
-        return m_view->model().cell(m_column, modelRow());
+        return m_owner->model().cell(m_column, modelRow());
     }
     QRect rect() const override {
-        return isValid() ? globalCellRect(m_view, m_column, modelRow()) : QRect();
+        return isValid() ? globalCellRect(m_owner, m_column, modelRow()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override {
@@ -113,10 +98,10 @@ public:
         state.selectable = true;
         state.selected = isSelected();
         state.focusable = true;
-        state.focused = m_view->hasFocus() && m_view->currentRow() == modelRow() &&
-                        m_view->currentColumn() == m_column;
-        const QRect shown = m_view->cellRect(m_column, modelRow());
-        state.offscreen = !m_view->viewport()->rect().intersects(shown);
+        state.focused = m_owner->hasFocus() && m_owner->currentRow() == modelRow() &&
+                        m_owner->currentColumn() == m_column;
+        const QRect shown = m_owner->cellRect(m_column, modelRow());
+        state.offscreen = !m_owner->viewport()->rect().intersects(shown);
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -125,9 +110,9 @@ public:
                    : nullptr;
     }
 
-    bool isSelected() const override { return isValid() && m_view->isRowSelected(modelRow()); }
+    bool isSelected() const override { return isValid() && m_owner->isRowSelected(modelRow()); }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
-        const AccessibleGrid* grid = gridInterface(m_view);
+        const AccessibleGrid* grid = gridInterface(m_owner);
         QAccessibleInterface* header = grid != nullptr ? grid->headerAt(m_column) : nullptr;
         return header != nullptr ? QList<QAccessibleInterface*>{header}
                                  : QList<QAccessibleInterface*>{};
@@ -141,7 +126,7 @@ public:
 
 private:
     int modelRow() const {
-        const AccessibleGrid* grid = gridInterface(m_view);
+        const AccessibleGrid* grid = gridInterface(m_owner);
         return m_row + (grid != nullptr ? grid->headingRows() : 0);
     }
 
