@@ -96,16 +96,19 @@ nsis -DFILES=files.nsh -DUNINSTALLER="$scripts/uninstall.exe" -DSIZE_KB="$size_k
 [ -s "$setup" ] || die "makensis wrote no $setup"
 
 # Both programs are 64-bit and say what they are in their version records.
-record() { $mingw-windres -i "$1" -O rc | sed -n 's/^ *VALUE "\([A-Za-z]*\)", "\(.*\)"$/\1=\2/p'; }
+# The tools' output is read whole before it is searched: grep -q stops at its
+# first match, and the writer killed by the closed pipe would fail the check.
 check() {
-  local file=$1 description=$2 name=$3 fields want
-  $mingw-objdump -f "$file" | grep -q 'file format pei-x86-64' || die "$name is not a 64-bit Windows program"
-  fields=$(record "$file")
+  local file=$1 description=$2 name=$3 header resources fields want
+  header=$($mingw-objdump -f "$file")
+  grep -q 'file format pei-x86-64' <<<"$header" || die "$name is not a 64-bit Windows program"
+  resources=$($mingw-windres -i "$file" -O rc)
+  fields=$(sed -n 's/^ *VALUE "\([A-Za-z]*\)", "\(.*\)"$/\1=\2/p' <<<"$resources")
   for want in "CompanyName=Trekkomat" "FileDescription=$description" "FileVersion=$file_version" \
     "OriginalFilename=$name" "ProductName=Trekkomat"; do
     grep -qxF "$want" <<<"$fields" || die "$name's version record lacks $want: $(tr '\n' ' ' <<<"$fields")"
   done
-  $mingw-windres -i "$file" -O rc | grep -q "FILEVERSION ${file_version//./, }\$" ||
+  grep -q "FILEVERSION ${file_version//./, }\$" <<<"$resources" ||
     die "$name's fixed file version is not $file_version"
   say "$name: $(tr '\n' ';' <<<"$fields" | sed 's/;$//; s/;/; /g')"
 }
