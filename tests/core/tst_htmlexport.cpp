@@ -547,7 +547,7 @@ void TestHtmlExport::cliFileErrors() {
     QVERIFY(writeFile(dir.filePath(u"plain"_s), "plain"));
     const QString path = dir.filePath(u"plain/grid.html"_s);
     const ProcessRun run = runCli({u"--draws"_s, u"5"_s, u"--html"_s, path});
-    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.exitCode == 1, qPrintable(u"exit code %1: %2"_s.arg(run.exitCode).arg(run.err)));
     QCOMPARE(run.err, u"trekkomat-cli: Cannot create file \"%1\". %2\n"_s.arg(
                           path, onWindowsElse(u"Path not found."_s, u"Not a directory."_s)));
     QCOMPARE(readFile(dir.filePath(u"plain"_s)), QByteArray("plain"));

@@ -1,6 +1,7 @@
 #include "runprocess.h"
 
 #include <QProcess>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +23,22 @@ ProcessRun runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& env, int timeoutMs) {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(program, args);
+    // A start that gives no process at all is tried again: under Wine on a
+    // busy machine one run of the whole suite once saw a program end without
+    // an exit code at once. A program that did start is never run twice.
+    for (int attempt = 1;; ++attempt) {
+        process.start(program, args);
+        if (process.waitForStarted(timeoutMs) || process.error() != QProcess::FailedToStart ||
+            attempt == 3) {
+            break;
+        }
+        QThread::msleep(200);
+    }
     if (!process.waitForFinished(timeoutMs)) {
+        const QString why = process.errorString();
         process.kill();
         process.waitForFinished();
-        return {-1, {}, {}, {}, u"did not finish: "_s + program};
+        return {-1, {}, {}, {}, u"did not finish: "_s + program + u": "_s + why};
     }
     ProcessRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
