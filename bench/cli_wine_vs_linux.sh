@@ -14,6 +14,7 @@
 # set: exit 1 when the ratio is above it).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/common.sh"
 win_cli=${1:-$(ls -d "$root"/build-win/deploy/Trekkomat-*-win64 2>/dev/null | tail -n 1)/trekkomat-cli.exe}
 linux_cli=${2:-$root/build/src/cli/trekkomat-cli}
 draws=${DRAWS:-1000000}
@@ -24,17 +25,12 @@ runs=${RUNS:-3}
 command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 2; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-bench-wine.XXXXXX")
-unset WINEPATH
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  stop_wine
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot -i </dev/null >/dev/null 2>&1
+fresh_wine_prefix "$tmp"
 
 args=(--count 6 --highest 45 --seed 1 --draws "$draws")
 seconds() { # wall time of "$@" with its output in $out

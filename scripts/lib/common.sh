@@ -88,3 +88,25 @@ window_geometry() {
   screen_w=$(window_field Width -root)
   screen_h=$(window_field Height -root)
 }
+
+# fresh_wine_prefix DIR: a new 64-bit Wine prefix in DIR/prefix (exported as
+# WINEPREFIX), with nothing of the caller's Wine settings and no Mono, Gecko
+# or debug channels. The server starts first, on /dev/null, so that it holds
+# none of the caller's output files or pipes; it stays until stop_wine.
+fresh_wine_prefix() {
+  unset WINEPATH WINEDLLPATH WINEQT_QPA_PLATFORM WINEQT_PLUGIN_PATH WINEQT_QPA_FONTDIR
+  export WINEPREFIX=$1/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  own_wine_prefix=$WINEPREFIX
+  mkdir -p "$WINEPREFIX"
+  wineserver -p </dev/null >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1
+}
+
+# stop_wine: ends the server of the prefix fresh_wine_prefix made and every
+# program still running in it; nothing before that, so that a script that
+# stops early never reaches the user's own prefix.
+stop_wine() {
+  [ -n "${own_wine_prefix:-}" ] && [ "${WINEPREFIX:-}" = "$own_wine_prefix" ] || return 0
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+}

@@ -64,8 +64,7 @@ app_pid=""
 own_spooler=no
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  stop_wine
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ "$own_spooler" = yes ] && bash "$root/scripts/test-printer.sh" stop >/dev/null 2>&1
   wait 2>/dev/null || true
@@ -103,14 +102,9 @@ queue_file=$(lpstat -v "$LPDEST" | sed -n 's|^device for [^:]*: *\(file:\)\{0,1\
 [ -n "$queue_file" ] || fail "the test queue $LPDEST writes into no file"
 
 # A fresh prefix, first started with DISPLAY set: one first started without
-# it keeps a desktop process that shows no windows. The server goes first, on
-# /dev/null, so that it holds none of our output files or pipes.
-unset WINEPATH WINEDLLPATH WINEQT_QPA_PLATFORM WINEQT_PLUGIN_PATH
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
+# it keeps a desktop process that shows no windows.
 started=$(date +%s)
-wineboot -i </dev/null >/dev/null 2>&1
+fresh_wine_prefix "$tmp"
 step "fresh Wine prefix in $(($(date +%s) - started)) s"
 
 (cd "$app_dir" && exec wine ./Trekkomat.exe) </dev/null >"$tmp/app.log" 2>&1 &

@@ -51,8 +51,7 @@ xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  stop_wine
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$tmp"
@@ -63,11 +62,7 @@ start_xvfb "$tmp" || skip "Xvfb did not start: $(tail -n 3 "$tmp/xvfb.log" | tr 
 
 # A fresh 64-bit prefix with nothing on Wine's search path: what the
 # installer puts down must be all the programs need.
-unset WINEPATH WINEDLLPATH WINEQT_QPA_PLATFORM WINEQT_PLUGIN_PATH WINEQT_QPA_FONTDIR
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot -i </dev/null >/dev/null 2>&1
+fresh_wine_prefix "$tmp"
 
 program_files=$WINEPREFIX/drive_c/Program\ Files/Trekkomat
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Trekkomat.lnk

@@ -12,6 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/common.sh"
 build=${1:-$root/build-win}
 [ $# -gt 0 ] && shift
 [ -f "$build/CTestTestfile.cmake" ] || {
@@ -29,20 +30,14 @@ command -v wine >/dev/null || {
 unset CUPS_SERVER CUPS_SERVERROOT LPDEST PRINTER TREKKOMAT_TEST_CUPS
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-wine-tests.XXXXXX")
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  stop_wine
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# Server first, on /dev/null (see wine-run.sh), then the prefix's first
-# start, so that neither holds the output pipes of a test.
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
 started=$(date +%s.%N)
-wineboot -i </dev/null >/dev/null 2>&1
+fresh_wine_prefix "$tmp"
 touch "$WINEPREFIX/.trekkomat-ready" # wine-run.sh then leaves the start to us
 echo "test.sh: Wine prefix $WINEPREFIX ready in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 
