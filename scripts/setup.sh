@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev
   libbenchmark-dev
   fonts-wine
-  cups cups-client cups-filters poppler-utils
+  cups cups-client cups-filters poppler-utils libcups2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
