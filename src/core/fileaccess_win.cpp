@@ -9,27 +9,15 @@
 
 namespace trekkomat::fileaccess {
 
-Kind kindOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return Kind::Missing;
-    }
-    if (info.isDir()) {
-        return Kind::Folder;
-    }
-    return info.isFile() ? Kind::Regular : Kind::Special;
+QString absoluteName(const QString& name) {
+    // Windows itself folds ".." away as text, so the cleaned path is the one
+    // written.
+    return QFileInfo(name).absoluteFilePath();
 }
 
-bool isWritable(const QString& path) {
-    return QFileInfo(path).isWritable();
-}
-
-Result<std::unique_ptr<QFile>> openSpecial(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return Error{file->errorString()};
-    }
-    return file;
+bool syncToDisk(QFileDevice& file) {
+    const int fd = file.handle();
+    return fd < 0 || _commit(fd) == 0;
 }
 
 Result<std::unique_ptr<QFile>> openStandardOutput() {
