@@ -65,9 +65,10 @@ class KeptContent {
 public:
     static Result<KeptContent> keep(QFileDevice& file) {
         QString reason;
-        auto copy =
-            std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/trekkomat-kept-XXXXXX"_s);
-        if (copy->open()) {
+        std::unique_ptr<QTemporaryFile> copy = newCopy();
+        if (!copy) {
+            reason = systemErrorText(ENOENT);
+        } else if (copy->open()) {
             // A name from the start: a crash while the file is written then
             // leaves the copy behind instead of nothing.
             copy->fileName();
@@ -121,9 +122,8 @@ public:
     // says where, or nothing when it could not be saved anywhere.
     std::optional<QString> leaveForUser() {
         if (!m_copy) {
-            auto copy =
-                std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/trekkomat-kept-XXXXXX"_s);
-            if (!copy->open() || writeAll(*copy, m_bytes.constData(), m_bytes.size()) ||
+            std::unique_ptr<QTemporaryFile> copy = newCopy();
+            if (!copy || !copy->open() || writeAll(*copy, m_bytes.constData(), m_bytes.size()) ||
                 !copy->flush()) {
                 return std::nullopt;
             }
@@ -134,6 +134,17 @@ public:
     }
 
 private:
+    // A file for the copy in the temporary folder, or none when there is no
+    // such folder: Qt then names no folder at all, and the copy would land
+    // in the root folder.
+    static std::unique_ptr<QTemporaryFile> newCopy() {
+        const QString folder = QDir::tempPath();
+        if (folder.isEmpty()) {
+            return nullptr;
+        }
+        return std::make_unique<QTemporaryFile>(folder + u"/trekkomat-kept-XXXXXX"_s);
+    }
+
     KeptContent(std::unique_ptr<QTemporaryFile> copy, QByteArray bytes)
         : m_copy(std::move(copy)), m_bytes(std::move(bytes)) {}
 
