@@ -20,21 +20,6 @@ using namespace trekkomat::testing;
 
 namespace {
 
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 bool looksWritten(const QByteArray& bytes, const QString& format) {
     if (format == u"html"_s) {
         return bytes.startsWith("\xEF\xBB\xBF<style>\r\n") && bytes.endsWith("</table>\r\n\r\n");

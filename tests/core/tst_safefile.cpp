@@ -2,6 +2,7 @@
 // a FIFO nobody reads: what SafeFile leaves and says.
 
 #include "safefile.h"
+#include "savetargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace trekkomat;
+using namespace trekkomat::testing;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 ino_t inodeOf(const QString& path) {
     struct stat info {};
@@ -126,7 +118,7 @@ void TestSafeFile::givenUpLeavesTheOldContent() {
                  0);
     }
     const ino_t inode = inodeOf(path);
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList before = entries(dir.path());
 
     static std::atomic<bool> stop = false;
     stop = false;
@@ -155,9 +147,8 @@ void TestSafeFile::givenUpLeavesTheOldContent() {
     if (secondLink) {
         QCOMPARE(readAll(dir.filePath(u"h2"_s)), old);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
-    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(tmp.path()), QStringList());
 }
 
 void TestSafeFile::oldContentThatCannotGoBack_data() {
@@ -196,7 +187,7 @@ void TestSafeFile::oldContentThatCannotGoBack() {
         u"Cannot write file \"%1\". File too large. The old content could not be "
         u"put back (File too large)"_s.arg(path);
     QVERIFY2(message.startsWith(start), qPrintable(message));
-    const QStringList copies = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList copies = entries(tmp.path());
     if (temporaryFolder) {
         QCOMPARE(copies.size(), 1);
         const QString copy = tmp.filePath(copies.first());
