@@ -18,8 +18,8 @@ namespace trekkomat::fileaccess {
 QString absoluteName(const QString& name);
 
 // Makes sure what was written to `file` is on the disk, not only in the
-// system's cache.
-bool syncToDisk(QFileDevice& file);
+// system's cache; the system's reason when it cannot.
+std::optional<QString> syncToDisk(QFileDevice& file);
 
 // The process's standard output, for writing.
 Result<std::unique_ptr<QFile>> openStandardOutput();

@@ -72,17 +72,21 @@ QString absoluteName(const QString& name) {
     return path;
 }
 
-bool syncToDisk(QFileDevice& file) {
+std::optional<QString> syncToDisk(QFileDevice& file) {
     const int fd = file.handle();
     if (fd < 0) {
-        return true;
+        return std::nullopt;
     }
     int result = 0;
     do {
-        result = ::fsync(fd);
+        // The data and the size, which is all a reader needs after a crash.
+        result = ::fdatasync(fd);
     } while (result != 0 && errno == EINTR);
-    // Devices and pipes have nothing to sync.
-    return result == 0 || errno == EINVAL || errno == EROFS;
+    // Devices, pipes and some file systems have nothing to sync.
+    if (result == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP) {
+        return std::nullopt;
+    }
+    return lastError();
 }
 
 Result<std::unique_ptr<QFile>> openStandardOutput() {

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,9 +17,12 @@ QString absoluteName(const QString& name) {
     return QFileInfo(name).absoluteFilePath();
 }
 
-bool syncToDisk(QFileDevice& file) {
+std::optional<QString> syncToDisk(QFileDevice& file) {
     const int fd = file.handle();
-    return fd < 0 || _commit(fd) == 0;
+    if (fd < 0 || _commit(fd) == 0) {
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 Result<std::unique_ptr<QFile>> openStandardOutput() {

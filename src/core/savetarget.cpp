@@ -112,10 +112,10 @@ public:
         } else if (const auto reason = writeAll(file, m_bytes.constData(), m_bytes.size())) {
             return reason;
         }
-        if (!file.flush() || !fileaccess::syncToDisk(file)) {
+        if (!file.flush()) {
             return reasonOf(file);
         }
-        return std::nullopt;
+        return fileaccess::syncToDisk(file);
     }
 
     // After a failed put back: leaves the copy where the user can find it and
@@ -186,8 +186,11 @@ public:
             }
         }
         // The old content goes only once the new one is safely on the disk.
-        if (!device().flush() || !fileaccess::syncToDisk(device())) {
+        if (!device().flush()) {
             return reasonOf(device());
+        }
+        if (auto reason = fileaccess::syncToDisk(device())) {
+            return reason;
         }
         m_done = true;
         return close();

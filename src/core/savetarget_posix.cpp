@@ -1,5 +1,7 @@
 #include "savetarget.h"
 
+#include "fileaccess.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -306,13 +308,15 @@ public:
     ~Replacement() override { Replacement::abandon(); }
 
     std::optional<QString> commit() override {
+        // On the disk before it takes the old file's name, so that a crash
+        // leaves one or the other whole.
         if (!device().flush()) {
             return device().errorString();
         }
-        const int fd = device().handle();
-        if (::fdatasync(fd) != 0) {
-            return systemErrorText(errno);
+        if (auto reason = fileaccess::syncToDisk(device())) {
+            return reason;
         }
+        const int fd = device().handle();
         // Again now: writing may have cleared what was set on opening.
         if (m_old) {
             if (const int error = carry(fd, m_old->status, m_old->attributes)) {

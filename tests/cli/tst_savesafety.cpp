@@ -27,6 +27,18 @@
 using namespace Qt::StringLiterals;
 using namespace trekkomat::testing;
 
+// A case whose setting this machine cannot give is skipped, except where it
+// must run.
+#define REQUIRE_SETTING(ready, what) \
+    do {                             \
+        if (!(ready)) {              \
+            if (mayBeSkipped()) {    \
+                QSKIP(what);         \
+            }                        \
+            QFAIL(what);             \
+        }                            \
+    } while (false)
+
 namespace {
 
 constexpr char kAcl[] = "system.posix_acl_access";
@@ -138,7 +150,7 @@ struct Scene {
     QString folder = dir.path();
     QString target;       // the name the tool is given
     QString watched;      // the entry whose state is compared
-    QString alsoWatched;  // a second entry that must end up the same
+    QString alsoWatched;  // a second name ends up as the first; any other entry as it was
     bool asNobody = false;
     QString draws = u"3"_s;
     QString tmp = QDir(folder).filePath(u"tmp"_s);
@@ -257,19 +269,13 @@ void TestSaveSafety::keepsWhatTheFileWas() {
 
     Scene scene;
     QVERIFY(scene.dir.isValid());
-    const bool needsRoot = !kind.startsWith(u"name of"_s) && kind != u"link loop"_s &&
-                           kind != u"dangling link"_s && kind != u"link then dot-dot"_s &&
-                           kind != u"bytes FF FF"_s && kind != u"Latin-1 in C locale"_s;
+    const bool needsRoot = !kind.startsWith(u"name of"_s) && kind != u"hard link"_s &&
+                           kind != u"link loop"_s && kind != u"dangling link"_s &&
+                           kind != u"link then dot-dot"_s && kind != u"bytes FF FF"_s &&
+                           kind != u"Latin-1 in C locale"_s;
     if (needsRoot && !runningAsRoot()) {
         QSKIP("needs root: another user, a mount or a file attribute");
     }
-    auto require = [](bool ready, const char* what) {
-        if (!ready && mayBeSkipped()) {
-            QSKIP(what);
-        }
-        QVERIFY2(ready, what);
-    };
-
     // A folder only root may change, holding a file anyone may write: nobody
     // can write the file but not replace it.
     auto closedFolderWith = [&](const QString& parent, const QByteArray& content, mode_t mode) {
@@ -289,7 +295,7 @@ void TestSaveSafety::keepsWhatTheFileWas() {
     if (kind.startsWith(u"in place on a small disk"_s)) {
         QDir(scene.folder).mkdir(u"M"_s);
         scene.disk.emplace(scene.path(u"M"_s));
-        require(scene.disk->mounted(), "mounting a tmpfs needs root");
+        REQUIRE_SETTING(scene.disk->mounted(), "mounting a tmpfs needs root");
         ::chmod(native(scene.path(u"M"_s)).constData(), 0755);
         scene.target = closedFolderWith(scene.path(u"M"_s), numbers, 0666);
         scene.draws = u"5000"_s;  // about 300 KB of HTML for 64 KiB of room
@@ -311,7 +317,7 @@ void TestSaveSafety::keepsWhatTheFileWas() {
         scene.target = scene.path(u"acl.html"_s);
         QVERIFY(writeAll(scene.target, "old"));
         const QByteArray acl = aclForUser1234();
-        require(
+        REQUIRE_SETTING(
             ::setxattr(native(scene.target).constData(), kAcl, acl.constData(), acl.size(), 0) == 0,
             "no access control lists on this file system");
     } else if (kind == u"mode 4755"_s || kind == u"mode 000"_s) {
@@ -365,12 +371,12 @@ void TestSaveSafety::keepsWhatTheFileWas() {
     } else if (kind == u"immutable"_s) {
         scene.target = scene.path(u"i.html"_s);
         QVERIFY(writeAll(scene.target, "old"));
-        require(setImmutable(scene.target, true), "no immutable files on this file system");
+        REQUIRE_SETTING(setImmutable(scene.target, true), "no immutable files on this file system");
         scene.immutable = scene.target;
     } else if (kind == u"read-only mount"_s || kind == u"new on read-only mount"_s) {
         QDir(scene.folder).mkdir(u"M"_s);
         scene.disk.emplace(scene.path(u"M"_s));
-        require(scene.disk->mounted(), "mounting a tmpfs needs root");
+        REQUIRE_SETTING(scene.disk->mounted(), "mounting a tmpfs needs root");
         scene.target = scene.path(u"M/r.html"_s);
         if (kind == u"read-only mount"_s) {
             QVERIFY(writeAll(scene.target, "old"));
@@ -394,7 +400,7 @@ void TestSaveSafety::keepsWhatTheFileWas() {
     }
     if (kind.contains(u"no room in the temporary folder"_s)) {
         scene.fullTmp.emplace(scene.tmp);
-        require(scene.fullTmp->mounted(), "mounting a tmpfs needs root");
+        REQUIRE_SETTING(scene.fullTmp->mounted(), "mounting a tmpfs needs root");
         QVERIFY(scene.fullTmp->fill());
         ::chmod(native(scene.tmp).constData(), 01777);
     }
