@@ -392,11 +392,33 @@ Result<std::unique_ptr<SaveTarget>> replacement(const QByteArray& path, std::opt
         std::move(device).value(), path, std::move(file.name), std::move(old)));
 }
 
-Result<std::unique_ptr<SaveTarget>> openRegular(const QByteArray& path, const struct stat& status) {
-    // The system's own answer, so the user reads its reason: an immutable
-    // file, a read-only mount.
+// The file itself is written, as the shell's ">" would, its old content kept
+// to put back.
+Result<std::unique_ptr<SaveTarget>> writeInPlace(const QByteArray& path) {
+    Fd file(::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!file) {
+        // It may be written, so reading is what is denied.
+        return errno == EACCES ? Error{oldContentNotKeptText(systemErrorText(errno))} : lastError();
+    }
+    Result<std::unique_ptr<QFileDevice>> device = wrap(std::move(file), QIODevice::ReadWrite);
+    if (!device.ok()) {
+        return device.error();
+    }
+    return openInPlace(std::move(device).value());
+}
+
+// The system's own answer, so the user reads its reason: an immutable file, a
+// read-only mount.
+std::optional<Error> refusalToWrite(const QByteArray& path) {
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0) {
         return lastError();
+    }
+    return std::nullopt;
+}
+
+Result<std::unique_ptr<SaveTarget>> openRegular(const QByteArray& path, const struct stat& status) {
+    if (std::optional<Error> refusal = refusalToWrite(path)) {
+        return *refusal;
     }
     // Renaming a new file into place keeps the old one whole until the end,
     // but only a file that is no more than its one name and that the new file
@@ -411,17 +433,7 @@ Result<std::unique_ptr<SaveTarget>> openRegular(const QByteArray& path, const st
             }
         }
     }
-    // Otherwise the file itself is written, as the shell's ">" would.
-    Fd file(::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!file) {
-        // It may be written, so reading is what is denied.
-        return errno == EACCES ? Error{oldContentNotKeptText(systemErrorText(errno))} : lastError();
-    }
-    Result<std::unique_ptr<QFileDevice>> device = wrap(std::move(file), QIODevice::ReadWrite);
-    if (!device.ok()) {
-        return device.error();
-    }
-    return openInPlace(std::move(device).value());
+    return writeInPlace(path);
 }
 
 Result<std::unique_ptr<SaveTarget>> openSpecial(const QByteArray& path, FifoReader fifo) {
@@ -452,12 +464,36 @@ Result<std::unique_ptr<SaveTarget>> openSaveTarget(const QString& name, FifoRead
     if (name.contains(QChar(u'\0'))) {
         return errorOf(EINVAL);
     }
-    const Result<Entry> entry = resolve(QFile::encodeName(name));
+    const QByteArray given = QFile::encodeName(name);
+    // Where opening the name leads, for a device or FIFO, and for a link loop
+    // the system's own refusal.
+    struct stat followed {};
+    const bool reachable = ::stat(given.constData(), &followed) == 0;
+    if (reachable && S_ISDIR(followed.st_mode)) {
+        return errorOf(EISDIR);
+    }
+    if (reachable && !S_ISREG(followed.st_mode)) {
+        return openSpecial(given, fifo);
+    }
+    if (!reachable && errno != ENOENT) {
+        return lastError();
+    }
+    const Result<Entry> entry = resolve(given);
     if (!entry.ok()) {
         return entry.error();
     }
     const QByteArray& path = entry.value().path;
     const std::optional<struct stat>& status = entry.value().status;
+    if (reachable &&
+        (!status || status->st_dev != followed.st_dev || status->st_ino != followed.st_ino)) {
+        // The name leads to its file by a link of the system's own, as
+        // /dev/stdout does to where standard output goes: that file is
+        // written, under no name of a folder.
+        if (std::optional<Error> refusal = refusalToWrite(given)) {
+            return *refusal;
+        }
+        return writeInPlace(given);
+    }
     if (!status) {
         if (baseOf(path).isEmpty()) {
             return errorOf(EISDIR);
@@ -465,12 +501,6 @@ Result<std::unique_ptr<SaveTarget>> openSaveTarget(const QString& name, FifoRead
         // As the shell's ">" would make it: the folder's default access rules
         // and the user's umask apply.
         return replacement(path, std::nullopt, 0666);
-    }
-    if (S_ISDIR(status->st_mode)) {
-        return errorOf(EISDIR);
-    }
-    if (!S_ISREG(status->st_mode)) {
-        return openSpecial(path, fifo);
     }
     return openRegular(path, *status);
 }

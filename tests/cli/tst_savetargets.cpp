@@ -167,14 +167,19 @@ void TestSaveTargets::targets() {
 
 void TestSaveTargets::standardOutput_data() {
     QTest::addColumn<QString>("format");
-    QTest::newRow("html") << u"html"_s;
-    QTest::newRow("pdf") << u"pdf"_s;
+    QTest::addColumn<QString>("name");
+    for (const QString& format : {u"html"_s, u"pdf"_s}) {
+        QTest::addRow("%s, -", qPrintable(format)) << format << u"-"_s;
+        // The system's own link to wherever standard output goes, here a pipe.
+        QTest::addRow("%s, /dev/stdout", qPrintable(format)) << format << u"/dev/stdout"_s;
+    }
 }
 
 // "-" writes into standard output, so the output can go down a pipe.
 void TestSaveTargets::standardOutput() {
     QFETCH(QString, format);
-    const ProcessRun run = runCli({u"--seed"_s, u"3"_s, u"--"_s + format, u"-"_s});
+    QFETCH(QString, name);
+    const ProcessRun run = runCli({u"--seed"_s, u"3"_s, u"--"_s + format, name});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(looksWritten(run.outBytes, format));
     QVERIFY(!QFileInfo::exists(u"-"_s));
