@@ -375,7 +375,9 @@ Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
     }
     switch (exportGridHtml(grid, look, file, progress)) {
         case ExportOutcome::Cancelled:
-            file.discard();
+            if (auto error = file.discard()) {
+                return *error;
+            }
             return SaveStatus::Cancelled;
         case ExportOutcome::SinkFailed: {
             const std::optional<Error> failure = file.failure();

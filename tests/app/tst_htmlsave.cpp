@@ -164,6 +164,7 @@ private Q_SLOTS:
     void fullDeviceIsReportedAndKept();
     void fullDiskKeepsTheOldFile();
     void coloursAreTakenWhenSaving();
+    void longSaveCanBeCancelled_data();
     void longSaveCanBeCancelled();
 };
 
@@ -340,11 +341,27 @@ void TestHtmlSave::coloursAreTakenWhenSaving() {
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0x000080, 0xFFFF00, 0x404040));
 }
 
+void TestHtmlSave::longSaveCanBeCancelled_data() {
+    QTest::addColumn<bool>("secondName");
+    QTest::newRow("replaced") << false;
+    // A file with a second name is written in place, its old content kept
+    // to put back.
+    QTest::newRow("written in place") << true;
+}
+
 void TestHtmlSave::longSaveCanBeCancelled() {
+    QFETCH(bool, secondName);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"grid.html"_s);
     QVERIFY(writeFile(path, "old content"));
+    QStringList names{u"grid.html"_s};
+    if (secondName) {
+        if (!testing::makeHardLink(path, dir.filePath(u"alias.html"_s))) {
+            QSKIP("no second names for files here");
+        }
+        names.prepend(u"alias.html"_s);
+    }
     Owner owner(static_cast<int>(kHtmlProgressCells / 6) + 1000);
 
     bool offered = false;
@@ -356,8 +373,10 @@ void TestHtmlSave::longSaveCanBeCancelled() {
     });
     QCOMPARE(owner.save(path), std::nullopt);
     QVERIFY(offered);
-    QCOMPARE(readFile(path), QByteArray("old content"));
-    QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});
+    for (const QString& name : names) {
+        QCOMPARE(readFile(dir.filePath(name)), QByteArray("old content"));
+    }
+    QCOMPARE(entries(dir.path()), names);
     QVERIFY(owner.widget.findChild<QProgressDialog*>() == nullptr);
 }
 
