@@ -562,6 +562,21 @@ void TestChrome::captionBandPresses_data() {
     QTest::newRow("inside the right edge, right button")
         << QPoint(708, 20) << Qt::RightButton << false << true;
     QTest::newRow("close button") << QPoint(700, 10) << Qt::LeftButton << false << false;
+    QTest::newRow("band's painted foot") << QPoint(300, 26) << Qt::LeftButton << true << false;
+    QTest::newRow("band's painted foot, right button")
+        << QPoint(300, 26) << Qt::RightButton << false << true;
+    QTest::newRow("band's lowest row") << QPoint(300, 27) << Qt::LeftButton << true << false;
+    QTest::newRow("band's lowest row, right button")
+        << QPoint(300, 27) << Qt::RightButton << false << true;
+    QTest::newRow("band's lowest row, left edge")
+        << QPoint(2, 27) << Qt::LeftButton << false << false;
+    QTest::newRow("first row below the band")
+        << QPoint(300, 28) << Qt::LeftButton << false << false;
+    QTest::newRow("first row below the band, right button")
+        << QPoint(300, 28) << Qt::RightButton << false << false;
+    QTest::newRow("a tab's top row") << QPoint(30, 27) << Qt::LeftButton << false << false;
+    QTest::newRow("a tab's top row, right button")
+        << QPoint(30, 27) << Qt::RightButton << false << false;
     QTest::newRow("tab row") << QPoint(400, 40) << Qt::LeftButton << false << false;
     QTest::newRow("tab row, right button") << QPoint(400, 40) << Qt::RightButton << false << false;
 }
