@@ -163,8 +163,8 @@ void TfrmMain::buildDrawPage() {
     edspNummers = makeSpin(u"edspNummers"_s, 400, 6);
     edspTrekkingen = makeSpin(u"edspTrekkingen"_s, 432, 1);
 
-    // Each label names the field beside it, for screen readers and for the
-    // access key a language file may give it.
+    // Each label names the field beside it for screen readers; a mark in its
+    // text only underlines, it gives no access key.
     lblLottoGame->setBuddy(cmbxLottoGame);
     lblHighestNumber->setBuddy(edspTMGetal);
     lblNumberCount->setBuddy(edspNummers);
