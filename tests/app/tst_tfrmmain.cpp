@@ -75,6 +75,8 @@ private Q_SLOTS:
     void everyCellIsCentred();
     void accessKeys_data();
     void accessKeys();
+    void focusComesBackFromHelp_data();
+    void focusComesBackFromHelp();
 };
 
 void TestTfrmMain::componentBounds_data() {
@@ -314,6 +316,74 @@ void TestTfrmMain::accessKeys() {
             spy->clear();
         }
     }
+}
+
+void TestTfrmMain::focusComesBackFromHelp_data() {
+    QTest::addColumn<QString>("focused");
+    // "click TAB" clicks a tab of the caption bar, "key KEY" presses a key
+    // where the focus is.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("focusAfter");
+
+    const QStringList mouse{u"click 1"_s, u"click 0"_s};
+    QTest::newRow("draws field, by mouse") << u"edspTrekkingen"_s << mouse << u"edspTrekkingen"_s;
+    QTest::newRow("game list, by mouse") << u"cmbxLottoGame"_s << mouse << u"cmbxLottoGame"_s;
+    QTest::newRow("grid, by mouse") << u"grdGetallenReeks"_s << mouse << u"grdGetallenReeks"_s;
+    QTest::newRow("Save, by mouse") << u"btnSave"_s << mouse << u"btnSave"_s;
+    QTest::newRow("to Help by mouse, back by arrow")
+        << u"edspNummers"_s << QStringList{u"click 1"_s, u"key Left"_s} << u"edspNummers"_s;
+    QTest::newRow("Help twice by mouse")
+        << u"edspTMGetal"_s << QStringList{u"click 1"_s, u"click 0"_s, u"click 1"_s, u"click 0"_s}
+        << u"edspTMGetal"_s;
+    QTest::newRow("caption bar by Tab, arrows: it keeps the focus")
+        << u"edspTrekkingen"_s << QStringList{u"key Tab"_s, u"key Right"_s, u"key Right"_s}
+        << u"CaptionOfficePager"_s;
+}
+
+// Going to Help and back gives the focus back where it was, so that typing
+// goes on there: a digit reaches the field, an arrow key the grid.
+void TestTfrmMain::focusComesBackFromHelp() {
+    QFETCH(QString, focused);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, focusAfter);
+    TfrmMain w;
+    QVERIFY(showActive(w));
+    auto* start = w.findChild<QWidget*>(focused);
+    start->setFocus(Qt::MouseFocusReason);
+    QVERIFY(focusIn(start));
+
+    CaptionBar* bar = w.CaptionOfficePager;
+    for (const QString& step : steps) {
+        const QString what = step.section(u' ', 1);
+        if (step.startsWith(u"click")) {
+            const QPoint at = bar->mapTo(&w, bar->tabRect(what.toInt()).center());
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+        } else {
+            const Qt::Key key = what == u"Tab"    ? Qt::Key_Tab
+                                : what == u"Left" ? Qt::Key_Left
+                                                  : Qt::Key_Right;
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+    }
+    QCOMPARE(w.OfficePager->activePageIndex(), 0);
+    QCOMPARE(bar->activeTab(), 0);
+    QVERIFY2(focusIn(w.findChild<QWidget*>(focusAfter)),
+             qPrintable(QApplication::focusWidget()->objectName()));
+
+    // The next key goes where the focus is, and the page stays.
+    if (auto* spin = qobject_cast<SpinEdit*>(start); spin != nullptr && focusAfter == focused) {
+        spin->setText(u"1"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        QCOMPARE(spin->text(), u"14"_s);
+    } else if (start == w.grdGetallenReeks) {
+        const int row = w.grdGetallenReeks->currentRow();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w.grdGetallenReeks->currentRow(), row + 1);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QCOMPARE(w.OfficePager->activePageIndex(), focusAfter == u"CaptionOfficePager" ? 1 : 0);
 }
 
 QTEST_MAIN(TestTfrmMain)
