@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QWidget>
 
-using namespace Qt::StringLiterals;
-
 namespace desktopshell {
 
 GuiThreadSession::GuiThreadSession() = default;
@@ -19,16 +17,16 @@ trekkomat::StartupShow startupShow() {
     return trekkomat::StartupShow::Normal;
 }
 
-void showSystemMenu(QWidget* window, QPoint globalPos) {
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& texts) {
     QMenu menu(window);
     const bool normal = !window->isMaximized() && !window->isMinimized();
-    QAction* restore = menu.addAction(u"&Restore"_s, window, &QWidget::showNormal);
+    QAction* restore = menu.addAction(texts.restore, window, &QWidget::showNormal);
     restore->setEnabled(!normal);
-    menu.addAction(u"Mi&nimize"_s, window, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, &QWidget::showMaximized);
+    menu.addAction(texts.minimize, window, &QWidget::showMinimized);
+    QAction* maximize = menu.addAction(texts.maximize, window, &QWidget::showMaximized);
     maximize->setEnabled(!window->isMaximized());
     menu.addSeparator();
-    QAction* close = menu.addAction(u"&Close"_s, window, &QWidget::close);
+    QAction* close = menu.addAction(texts.close, window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     menu.setDefaultAction(close);
     menu.exec(globalPos);

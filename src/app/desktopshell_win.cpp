@@ -24,12 +24,12 @@ trekkomat::StartupShow startupShow() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
     GetStartupInfoW(&info);
-    const int command = (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow
-                                                                   : SW_SHOWDEFAULT;
+    const int command =
+        (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : SW_SHOWDEFAULT;
     return trekkomat::startupShowFor(command);
 }
 
-void showSystemMenu(QWidget* window, QPoint globalPos) {
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& /*texts*/) {
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     if (menu == nullptr) {

@@ -18,6 +18,7 @@
 #include "mnemoniclabel.h"
 #include "officepager.h"
 #include "printwithprogress.h"
+#include "qttranslation.h"
 #include "savedialog.h"
 #include "savewithprogress.h"
 #include "spinedit.h"
@@ -28,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -212,7 +214,11 @@ void TfrmMain::FormCreate() {
     try {
         mLanguage = u"ENGLISH"_s;
         LanguageStrings = std::make_unique<QStringList>();
-        Result<QStringList> lines = loadLanguageFile(languageFilePath(m_programFile, mLanguage));
+        const QString languageFile = languageFilePath(m_programFile, mLanguage);
+        // Qt's own dialogs speak the window's language: Dutch unless the
+        // language file is there.
+        translateQtTexts(QFileInfo(languageFile).isFile() ? QLocale::English : QLocale::Dutch);
+        Result<QStringList> lines = loadLanguageFile(languageFile);
         if (!lines.ok()) {
             ShowErrorBox(lines.error().message);
             return;
@@ -235,9 +241,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::ApplyLanguage() {
-    auto text = [this](const LocalText& t) {
-        return GetLanguageText(t.keyString(), t.defaultString());
-    };
+    auto text = [this](const LocalText& t) { return languageText(t); };
     OfficePagerLotto->setCaption(text(texts::kMenu1));
     OfficePagerUitleg->setCaption(text(texts::kMenu2));
     lblLottoGame->setText(text(texts::kLottoGame));
@@ -310,7 +314,9 @@ void TfrmMain::layoutChildren() {
 }
 
 void TfrmMain::showSystemMenu(QPoint globalPos) {
-    desktopshell::showSystemMenu(this, globalPos);
+    desktopshell::showSystemMenu(this, globalPos,
+                                 {languageText(texts::kRestore), languageText(texts::kMinimize),
+                                  languageText(texts::kMaximize), languageText(texts::kClose)});
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -375,8 +381,12 @@ DrawParameters TfrmMain::readDrawParameters() const {
     return {edspTMGetal->value(), edspNummers->value(), edspTrekkingen->value()};
 }
 
+QString TfrmMain::languageText(const LocalText& text) const {
+    return GetLanguageText(text.keyString(), text.defaultString());
+}
+
 void TfrmMain::showRefusal(const LocalText& refusal) {
-    ShowMessage(GetLanguageText(refusal.keyString(), refusal.defaultString()));
+    ShowMessage(languageText(refusal));
 }
 
 void TfrmMain::btnStartClick() {
@@ -413,7 +423,8 @@ void TfrmMain::DrawSeries() {
 
 void TfrmMain::btnPrintClick() {
     if (const auto error =
-            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look())) {
+            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look(),
+                              {languageText(texts::kPrinting), languageText(texts::kCancel)})) {
         ShowErrorBox(error->message);
     }
 }
