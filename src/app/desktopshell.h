@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 // What the window asks of the desktop around it. Each platform answers in a
@@ -42,6 +44,10 @@ struct SystemMenuTexts {
 // The window's system menu at `globalPos`, tracking the right button; the
 // command picked is carried out by the window.
 void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& texts);
+
+// Makes Alt+Space, pressed anywhere in `window`, call `open`, which shows the
+// system menu as Windows does for a window with a caption.
+void installSystemMenuKey(QWidget* window, std::function<void()> open);
 
 // Hands a web address to the default browser. Whether a browser opened is
 // not looked at: there is nothing the user could be told.

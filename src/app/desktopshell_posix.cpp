@@ -6,7 +6,10 @@
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
+
+#include <utility>
 
 namespace desktopshell {
 
@@ -30,6 +33,12 @@ void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& te
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     menu.setDefaultAction(close);
     menu.exec(globalPos);
+}
+
+void installSystemMenuKey(QWidget* window, std::function<void()> open) {
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
+    key->setAutoRepeat(false);
+    QObject::connect(key, &QShortcut::activated, window, std::move(open));
 }
 
 void openWebPage(QWidget* /*owner*/, const QUrl& address) {

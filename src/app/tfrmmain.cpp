@@ -103,6 +103,9 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
     connect(CaptionOfficePager, &CaptionBar::systemMenuRequested, this, &TfrmMain::showSystemMenu);
     CaptionOfficePager->installEventFilter(this);
+    // The keyboard's way to the system menu, which opens where the caption
+    // bar begins.
+    desktopshell::installSystemMenuKey(this, [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
 

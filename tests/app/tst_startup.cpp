@@ -348,6 +348,13 @@ void TestStartup::systemMenu_data() {
     const QStringList english{u"&Restore"_s, u"Mi&nimize"_s, u"Ma&ximize"_s, u"&Close"_s};
     QTest::newRow("right press") << false << u"press"_s << u"btnStart"_s << dutch;
     QTest::newRow("right press, English") << true << u"press"_s << u"btnStart"_s << english;
+    QTest::newRow("Alt+Space in a field")
+        << false << u"Alt+Space"_s << u"edspTrekkingen"_s << dutch;
+    QTest::newRow("Alt+Space in the grid")
+        << false << u"Alt+Space"_s << u"grdGetallenReeks"_s << dutch;
+    QTest::newRow("Alt+Space on a button") << false << u"Alt+Space"_s << u"btnSave"_s << dutch;
+    QTest::newRow("Alt+Space on the caption bar, English")
+        << true << u"Alt+Space"_s << u"CaptionOfficePager"_s << english;
 }
 
 // The stand-in for the system menu: in the window's language, from the
