@@ -3,7 +3,10 @@
 #include "startupshow.h"
 
 #include <QPoint>
+#include <QString>
 #include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -28,9 +31,23 @@ private:
 // How whoever started the program asked for its window to be shown.
 trekkomat::StartupShow startupShow();
 
+// The commands of the system menu where the desktop offers none of its own
+// and the program stands in; "&" marks an access key. Windows' own menu
+// speaks the system's language and needs none of them.
+struct SystemMenuTexts {
+    QString restore;
+    QString minimize;
+    QString maximize;
+    QString close;
+};
+
 // The window's system menu at `globalPos`, tracking the right button; the
 // command picked is carried out by the window.
-void showSystemMenu(QWidget* window, QPoint globalPos);
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& texts);
+
+// Makes Alt+Space, pressed anywhere in `window`, call `open`, which shows the
+// system menu as Windows does for a window with a caption.
+void installSystemMenuKey(QWidget* window, std::function<void()> open);
 
 // Hands a web address to the default browser. Whether a browser opened is
 // not looked at: there is nothing the user could be told.

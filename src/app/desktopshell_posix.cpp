@@ -6,9 +6,10 @@
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
 
-using namespace Qt::StringLiterals;
+#include <utility>
 
 namespace desktopshell {
 
@@ -19,19 +20,25 @@ trekkomat::StartupShow startupShow() {
     return trekkomat::StartupShow::Normal;
 }
 
-void showSystemMenu(QWidget* window, QPoint globalPos) {
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& texts) {
     QMenu menu(window);
     const bool normal = !window->isMaximized() && !window->isMinimized();
-    QAction* restore = menu.addAction(u"&Restore"_s, window, &QWidget::showNormal);
+    QAction* restore = menu.addAction(texts.restore, window, &QWidget::showNormal);
     restore->setEnabled(!normal);
-    menu.addAction(u"Mi&nimize"_s, window, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, &QWidget::showMaximized);
+    menu.addAction(texts.minimize, window, &QWidget::showMinimized);
+    QAction* maximize = menu.addAction(texts.maximize, window, &QWidget::showMaximized);
     maximize->setEnabled(!window->isMaximized());
     menu.addSeparator();
-    QAction* close = menu.addAction(u"&Close"_s, window, &QWidget::close);
+    QAction* close = menu.addAction(texts.close, window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     menu.setDefaultAction(close);
     menu.exec(globalPos);
+}
+
+void installSystemMenuKey(QWidget* window, std::function<void()> open) {
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
+    key->setAutoRepeat(false);
+    QObject::connect(key, &QShortcut::activated, window, std::move(open));
 }
 
 void openWebPage(QWidget* /*owner*/, const QUrl& address) {

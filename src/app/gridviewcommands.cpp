@@ -110,10 +110,23 @@ bool GridView::handleCommandKey(const QKeyEvent* event) {
     return false;
 }
 
+void GridView::selectForMenu(QPoint viewportPos) {
+    // Inside the selection the click keeps it, so that a range can be copied
+    // from its menu.
+    const int row = rowAt(viewportPos.y());
+    const int col = columnAt(viewportPos.x());
+    if (row < fixedRows() || col < 0 || isRowSelected(row)) {
+        return;
+    }
+    setSelection(row, row, col);
+}
+
 void GridView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->reason() == QContextMenuEvent::Mouse) {
+        // Where the platform sends the menu event without a press first.
         const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+        selectForMenu(at);
         const int col = columnAt(at.x());
         showContextMenu(event->globalPos(), col >= 0 ? col : m_currentCol);
         return;

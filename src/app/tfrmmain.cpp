@@ -18,6 +18,7 @@
 #include "mnemoniclabel.h"
 #include "officepager.h"
 #include "printwithprogress.h"
+#include "qttranslation.h"
 #include "savedialog.h"
 #include "savewithprogress.h"
 #include "spinedit.h"
@@ -28,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -101,6 +103,9 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
     connect(CaptionOfficePager, &CaptionBar::systemMenuRequested, this, &TfrmMain::showSystemMenu);
     CaptionOfficePager->installEventFilter(this);
+    // The keyboard's way to the system menu, which opens where the caption
+    // bar begins.
+    desktopshell::installSystemMenuKey(this, [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
 
@@ -163,8 +168,8 @@ void TfrmMain::buildDrawPage() {
     edspNummers = makeSpin(u"edspNummers"_s, 400, 6);
     edspTrekkingen = makeSpin(u"edspTrekkingen"_s, 432, 1);
 
-    // Each label names the field beside it, for screen readers and for the
-    // access key a language file may give it.
+    // Each label names the field beside it for screen readers; a mark in its
+    // text only underlines, it gives no access key.
     lblLottoGame->setBuddy(cmbxLottoGame);
     lblHighestNumber->setBuddy(edspTMGetal);
     lblNumberCount->setBuddy(edspNummers);
@@ -212,7 +217,11 @@ void TfrmMain::FormCreate() {
     try {
         mLanguage = u"ENGLISH"_s;
         LanguageStrings = std::make_unique<QStringList>();
-        Result<QStringList> lines = loadLanguageFile(languageFilePath(m_programFile, mLanguage));
+        const QString languageFile = languageFilePath(m_programFile, mLanguage);
+        // Qt's own dialogs speak the window's language: Dutch unless the
+        // language file is there.
+        translateQtTexts(QFileInfo(languageFile).isFile() ? QLocale::English : QLocale::Dutch);
+        Result<QStringList> lines = loadLanguageFile(languageFile);
         if (!lines.ok()) {
             ShowErrorBox(lines.error().message);
             return;
@@ -235,9 +244,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::ApplyLanguage() {
-    auto text = [this](const LocalText& t) {
-        return GetLanguageText(t.keyString(), t.defaultString());
-    };
+    auto text = [this](const LocalText& t) { return languageText(t); };
     OfficePagerLotto->setCaption(text(texts::kMenu1));
     OfficePagerUitleg->setCaption(text(texts::kMenu2));
     lblLottoGame->setText(text(texts::kLottoGame));
@@ -310,7 +317,9 @@ void TfrmMain::layoutChildren() {
 }
 
 void TfrmMain::showSystemMenu(QPoint globalPos) {
-    desktopshell::showSystemMenu(this, globalPos);
+    desktopshell::showSystemMenu(this, globalPos,
+                                 {languageText(texts::kRestore), languageText(texts::kMinimize),
+                                  languageText(texts::kMaximize), languageText(texts::kClose)});
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -375,8 +384,12 @@ DrawParameters TfrmMain::readDrawParameters() const {
     return {edspTMGetal->value(), edspNummers->value(), edspTrekkingen->value()};
 }
 
+QString TfrmMain::languageText(const LocalText& text) const {
+    return GetLanguageText(text.keyString(), text.defaultString());
+}
+
 void TfrmMain::showRefusal(const LocalText& refusal) {
-    ShowMessage(GetLanguageText(refusal.keyString(), refusal.defaultString()));
+    ShowMessage(languageText(refusal));
 }
 
 void TfrmMain::btnStartClick() {
@@ -413,7 +426,8 @@ void TfrmMain::DrawSeries() {
 
 void TfrmMain::btnPrintClick() {
     if (const auto error =
-            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look())) {
+            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look(),
+                              {languageText(texts::kPrinting), languageText(texts::kCancel)})) {
         ShowErrorBox(error->message);
     }
 }

@@ -90,6 +90,8 @@ private:
     void buildExplanationPage();
     void placeOnScreen();
     trekkomat::DrawParameters readDrawParameters() const;
+    // The language file's text for `text`, or its default.
+    QString languageText(const trekkomat::LocalText& text) const;
     void showRefusal(const trekkomat::LocalText& refusal);
     void layoutChildren();
     void showSystemMenu(QPoint globalPos);

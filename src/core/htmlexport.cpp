@@ -211,7 +211,8 @@ void HtmlTableWriter::textCell(QStringView text) {
     }
     beginCell();
     put(m_current->opening);
-    if (text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text))) {
+    const bool blank = text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text));
+    if (blank && m_emptyCells == EmptyCells::NonBreakingSpace) {
         put(kNonBreakingSpace);
     } else {
         const QByteArray utf8 = text.toUtf8();
@@ -308,7 +309,8 @@ ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSi
 }
 
 ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
-                                 ByteSink& sink, const ExportProgress& progress) {
+                                 ByteSink& sink, const ExportProgress& progress,
+                                 EmptyCells emptyCells) {
     first = std::max(first, 0);
     last = std::min(last, grid.rowCount() - 1);
     const int cols = grid.colCount();
@@ -322,6 +324,7 @@ ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, in
         };
     }
     HtmlTableWriter out(sink, shifted, cols, rows, std::max(grid.fixedRows() - first, 0));
+    out.setEmptyCells(emptyCells);
     if (!out.start()) {
         return ExportOutcome::SinkFailed;
     }

@@ -8,11 +8,15 @@
 #include "savewithprogress.h"
 #include "tfrmmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -158,6 +162,8 @@ private Q_SLOTS:
     void typedNameSavesTheGrid_data();
     void typedNameSavesTheGrid();
     void dialogOffersOneHtmlType();
+    void dialogSpeaksTheWindowsLanguage_data();
+    void dialogSpeaksTheWindowsLanguage();
     void lastNameIsOfferedAgainAndCancelKeepsIt();
     void replacesWithoutAskingAndRepeatsExactly();
     void createFailureShowsTheSystemsWords();
@@ -219,6 +225,58 @@ void TestHtmlSave::dialogOffersOneHtmlType() {
     QCOMPARE(suffix, u"html"_s);
     QCOMPARE(mode, QFileDialog::AcceptSave);
     QVERIFY(!asksBeforeReplacing);
+}
+
+void TestHtmlSave::dialogSpeaksTheWindowsLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("nameLabel");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("cancelButton");
+
+    QTest::newRow("Dutch window") << false << u"Bestands&naam:"_s << u"Op&slaan"_s
+                                  << u"Annuleren"_s;
+    QTest::newRow("with english.lng") << true << u"File &name:"_s << u"Save"_s << u"Cancel"_s;
+}
+
+// Qt's own dialog speaks the window's language, as far as Qt has words for it.
+void TestHtmlSave::dialogSpeaksTheWindowsLanguage() {
+    QFETCH(bool, english);
+    if (onWindowsElse(true, false)) {
+        QSKIP("Windows' own dialog speaks the system's language");
+    }
+    if (!english &&
+        !QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_nl.qm"_s)) {
+        QSKIP("Qt's Dutch translation is not installed (qt6-translations-l10n)");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (english) {
+        QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_FIXTURES "/../../lang/english.lng"),
+                            dir.filePath(u"english.lng"_s)));
+    }
+    auto window = startedWindow(dir);
+    QString nameLabel;
+    QString saveButton;
+    QString cancelButton;
+    const Encounter seen = play(
+        [&](QFileDialog& dialog) {
+            if (const auto* label = dialog.findChild<QLabel*>(u"fileNameLabel"_s)) {
+                nameLabel = label->text();
+            }
+            if (const auto* buttons = dialog.findChild<QDialogButtonBox*>(u"buttonBox"_s)) {
+                for (QAbstractButton* button : buttons->buttons()) {
+                    const auto role = buttons->buttonRole(button);
+                    (role == QDialogButtonBox::AcceptRole ? saveButton : cancelButton) =
+                        button->text();
+                }
+            }
+            dialog.reject();
+        },
+        [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.fileDialogs, 1);
+    QTEST(nameLabel, "nameLabel");
+    QTEST(saveButton, "saveButton");
+    QTEST(cancelButton, "cancelButton");
 }
 
 void TestHtmlSave::lastNameIsOfferedAgainAndCancelKeepsIt() {
