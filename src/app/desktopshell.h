@@ -3,6 +3,7 @@
 #include "startupshow.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QUrl>
 
 class QWidget;
@@ -35,6 +36,13 @@ void showSystemMenu(QWidget* window, QPoint globalPos);
 // Hands a web address to the default browser. Whether a browser opened is
 // not looked at: there is nothing the user could be told.
 void openWebPage(QWidget* owner, const QUrl& address);
+
+// Keeps the window manager from resizing `window` away from `size` while it is
+// not maximised: the user may not resize the window.
+void holdWindowSize(QWidget* window, QSize size);
+
+// Maximises `window` in spite of the size it is held to.
+void maximise(QWidget* window);
 
 // Whether the save dialog is the desktop's own rather than Qt's.
 bool useNativeFileDialog();

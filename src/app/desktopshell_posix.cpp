@@ -25,13 +25,28 @@ void showSystemMenu(QWidget* window, QPoint globalPos) {
     QAction* restore = menu.addAction(u"&Restore"_s, window, &QWidget::showNormal);
     restore->setEnabled(!normal);
     menu.addAction(u"Mi&nimize"_s, window, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, &QWidget::showMaximized);
+    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, [window] { maximise(window); });
     maximize->setEnabled(!window->isMaximized());
     menu.addSeparator();
     QAction* close = menu.addAction(u"&Close"_s, window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     menu.setDefaultAction(close);
     menu.exec(globalPos);
+}
+
+// Window managers resize a window by its own keys and edges whatever it
+// draws; equal minimum and maximum sizes are the hint every one of them
+// honours. They also refuse to maximise such a window, so the bound goes
+// before a maximise and comes back with the normal state.
+void holdWindowSize(QWidget* window, QSize size) {
+    if (!window->isMaximized()) {
+        window->setFixedSize(size);
+    }
+}
+
+void maximise(QWidget* window) {
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->showMaximized();
 }
 
 void openWebPage(QWidget* /*owner*/, const QUrl& address) {

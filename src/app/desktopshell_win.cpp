@@ -24,8 +24,8 @@ trekkomat::StartupShow startupShow() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
     GetStartupInfoW(&info);
-    const int command = (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow
-                                                                   : SW_SHOWDEFAULT;
+    const int command =
+        (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : SW_SHOWDEFAULT;
     return trekkomat::startupShowFor(command);
 }
 
@@ -57,6 +57,15 @@ void showSystemMenu(QWidget* window, QPoint globalPos) {
     if (command != 0) {
         PostMessageW(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
     }
+}
+
+// A window without a frame has no border to be sized by; a maximum size would
+// only cap the maximised window, since Windows keeps it within the tracking
+// size the window reports.
+void holdWindowSize(QWidget* /*window*/, QSize /*size*/) {}
+
+void maximise(QWidget* window) {
+    window->showMaximized();
 }
 
 void openWebPage(QWidget* owner, const QUrl& address) {
