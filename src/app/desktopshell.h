@@ -26,6 +26,13 @@ private:
     bool m_initialised = false;
 };
 
+// Chooses the GUI platform before the application object starts one. On a
+// Wayland desktop the window runs through its X server where there is one:
+// only there may it place itself in the middle of the screen, and only there
+// do its own positions on the screen (menus at the pointer, a screen reader's
+// view of it) agree with the desktop's. A platform the user names wins.
+void chooseGuiPlatform();
+
 // How whoever started the program asked for its window to be shown.
 trekkomat::StartupShow startupShow();
 

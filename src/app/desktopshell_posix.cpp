@@ -3,10 +3,12 @@
 
 #include "desktopshell.h"
 
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+#include <QtGlobal>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,12 @@ namespace desktopshell {
 
 GuiThreadSession::GuiThreadSession() = default;
 GuiThreadSession::~GuiThreadSession() = default;
+
+void chooseGuiPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    }
+}
 
 trekkomat::StartupShow startupShow() {
     return trekkomat::StartupShow::Normal;

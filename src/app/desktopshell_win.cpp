@@ -20,6 +20,8 @@ GuiThreadSession::~GuiThreadSession() {
     }
 }
 
+void chooseGuiPlatform() {}
+
 trekkomat::StartupShow startupShow() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
