@@ -127,8 +127,8 @@ def bus(request):
 
 @pytest.fixture(scope="session")
 def desktop(request, work):
-    folder = work / request.param
-    folder.mkdir()
+    # A desktop may be made again when the checks come back to it.
+    folder = Path(tempfile.mkdtemp(prefix=f"{request.param}.", dir=work))
     try:
         desktop = desktops.DESKTOPS[request.param](folder)
     except desktops.MissingTool as missing:

@@ -240,6 +240,11 @@ def weston(work: Path, nested: bool):
         if display is None:
             raise RuntimeError(f"Weston did not start:\n{compositor.tail()}")
         x = X(display)
+        # XWayland starts with its first client; let that be this one, not the
+        # program, whose window would otherwise race Weston's window manager
+        # for its first place (Weston then puts it at its own default).
+        if not wait_for(lambda: x.property(None, "_NET_SUPPORTING_WM_CHECK"), 30):
+            raise RuntimeError(f"XWayland did not start:\n{compositor.tail()}")
         desktop = Desktop("weston-nested" if nested else "weston-headless",
                           {"DISPLAY": display, "WAYLAND_DISPLAY": socket,
                            "XDG_SESSION_TYPE": "wayland", "XDG_RUNTIME_DIR": str(runtime)},

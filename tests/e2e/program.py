@@ -16,6 +16,7 @@ import pyatspi
 from desktops import wait_for
 
 TITLE = "Trekkomat"
+SIZE = (715, 596)
 
 
 def fresh(accessible):
@@ -130,6 +131,24 @@ class Program:
                                  f"{self.output()}")
         self.frame = find(self.app, "frame", showing=True, seconds=20)
         assert self.frame is not None, f"no window shown:\n{self.output()}"
+        if desktop.x is not None:
+            self._await_place()
+
+    def _await_place(self):
+        """Waits (without judging) until the window holds still where the X
+        server has it: a compositor's window manager may map it at a place of
+        its own first and move it to the one asked for a moment later."""
+        last = []
+
+        def still():
+            try:
+                last.append(self.geometry()[:2])
+            except (AssertionError, RuntimeError):
+                last.clear()
+                return False
+            return len(last) >= 4 and len(set(last[-4:])) == 1
+
+        wait_for(still, 10, step=0.05)
 
     def _application(self):
         from dogtail import tree
@@ -226,6 +245,41 @@ class Popups:
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._on_event, self.EVENT)
+
+
+def centred(desktop):
+    """Where the window belongs: half the difference to the work area, from
+    the screen's corner, never above or left of it."""
+    x, y, w, h = desktop.x.work_area()
+    return max(0, (w - SIZE[0]) // 2), max(0, (h - SIZE[1]) // 2)
+
+
+def caption_band_point(program):
+    """A point of the caption band: level with the close button, which sits in
+    the band, and above the middle of the tabs, clear of the band's edges."""
+    tabs = program.on_screen(find(program.app, "page tab list"))
+    close = program.on_screen(find(program.app, "push button", "Close"))
+    return tabs[0] + tabs[2] // 2, close[1] + close[3] // 2
+
+
+def drag(desktop, start, by, button=1, steps=5):
+    """Presses at `start`, moves by `by` and lets go, at a hand's pace: a
+    window manager's move loop starts only once it has seen the press."""
+    x, y = start
+    # Arrive as a hand does, from a neighbouring point: a nested compositor
+    # gives the window the pointer on the motion after it entered.
+    desktop.input.xdotool("mousemove", "--sync", x - 5, y)
+    time.sleep(0.1)
+    desktop.input.xdotool("mousemove", "--sync", x, y)
+    time.sleep(0.3)
+    desktop.input.xdotool("mousedown", button)
+    time.sleep(0.3)
+    for step in range(1, steps + 1):
+        desktop.input.xdotool("mousemove", "--sync", x + by[0] * step // steps,
+                              y + by[1] * step // steps)
+        time.sleep(0.05)
+    time.sleep(0.1)
+    desktop.input.xdotool("mouseup", button)
 
 
 def until(predicate, seconds=10.0):

@@ -8,19 +8,12 @@ import pytest
 
 import pyatspi
 
-from program import Popups, changed_from, extents, find, has, press, table_texts, until
+from program import (SIZE, drag, Popups, caption_band_point, centred, changed_from, extents, find, has,
+                     press, table_texts, until)
 
-SIZE = (715, 596)
 # What a pointer on the screen may miss by: menus and lists open a pixel or
 # two off the point Qt asks for, by their frame.
 SLACK = 3
-
-
-def centred(desktop):
-    """Where the window belongs: half the difference to the work area, from
-    the screen's corner, never above or left of it."""
-    x, y, w, h = desktop.x.work_area()
-    return max(0, (w - SIZE[0]) // 2), max(0, (h - SIZE[1]) // 2)
 
 
 def series(rows, highest=45):
@@ -175,21 +168,9 @@ def test_menu_key_opens_the_menu_inside_the_window(program, desktop, popups, sta
     desktop.input.xdotool("key", "Escape")
 
 
-def caption_band_point(program):
-    """A point of the caption band: level with the close button, which sits in
-    the band, and above the middle of the tabs, clear of the band's edges."""
-    tabs = program.on_screen(find(program.app, "page tab list"))
-    close = program.on_screen(find(program.app, "push button", "Close"))
-    return tabs[0] + tabs[2] // 2, close[1] + close[3] // 2
-
-
 def test_caption_band_moves_the_window_and_its_menu_closes_it(program, desktop, popups, start):
     wx, wy, _, _ = program.geometry()
-    x, y = caption_band_point(program)
-    desktop.input.xdotool("mousemove", "--sync", x, y, "mousedown", 1)
-    for step in range(1, 6):
-        desktop.input.xdotool("mousemove", "--sync", x + 20 * step, y + 12 * step)
-    desktop.input.xdotool("mouseup", 1)
+    drag(desktop, caption_band_point(program), (100, 60))
     moved = until(lambda: program.geometry()[:2] == (wx + 100, wy + 60))
     assert moved, f"the window stands at {program.geometry()[:2]}, not ({wx + 100}, {wy + 60})"
     assert until(lambda: extents(program.frame)[:2] == (wx + 100, wy + 60)), (
