@@ -32,6 +32,9 @@ def pytest_addoption(parser):
     parser.addoption("--app", help="the built program (Trekkomat)")
     parser.addoption("--desktop", action="append", choices=sorted(desktops.DESKTOPS),
                      help="the desktops to try the window on (repeatable; default: all)")
+    parser.addoption("--screenshots", metavar="DIR",
+                     help="keep pictures of the window after Start and on the Help page in DIR "
+                          "(resources/screenshots holds the ones the AppStream file shows)")
     parser.addoption("--keep", action="store_true",
                      help="keep the work folder (logs, saved files) and print its path")
 
@@ -170,6 +173,22 @@ def launch(app, work, desktop, bus, spooler):
 @pytest.fixture
 def program(launch):
     return launch()
+
+
+@pytest.fixture
+def screenshot(request, desktop, start):
+    """Keeps a picture of the window under a name, once (on the bare X server's
+    first start), when --screenshots asks for them."""
+    folder = request.config.getoption("screenshots")
+
+    def keep(program, name):
+        if folder is None or desktop.name != "x11" or start != 1:
+            return
+        from program import keep_picture
+
+        keep_picture(program, Path(folder) / f"{name}.png")
+
+    return keep
 
 
 @pytest.fixture

@@ -282,6 +282,26 @@ def drag(desktop, start, by, button=1, steps=5):
     desktop.input.xdotool("mouseup", button)
 
 
+def keep_picture(program, path):
+    """The window alone, once the pointer has left it and it holds still, so
+    that no hover glow or half-painted frame ends up in the picture."""
+    x = program.desktop.x
+    x.xdotool("mousemove", "--sync", 0, 0)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    shot = path.with_suffix(".new.png")
+
+    def still():
+        x.run("import", "-window", str(program.window()), str(shot))
+        data = shot.read_bytes()
+        same = getattr(still, "last", None) == data
+        still.last = data
+        return same
+
+    assert wait_for(still, 5, step=0.1), f"the window did not hold still for {path.name}"
+    x.run("convert", str(shot), "-strip", str(path))
+    shot.unlink()
+
+
 def until(predicate, seconds=10.0):
     return wait_for(predicate, seconds)
 

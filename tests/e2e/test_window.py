@@ -37,7 +37,7 @@ def test_opens_centred_undecorated_at_its_size(program, desktop, start):
     assert desktop.x.xdotool("getwindowname", window).strip() == "Trekkomat"
 
 
-def test_start_draws_new_series(program, start):
+def test_start_draws_new_series(program, screenshot, start):
     table = find(program.app, "table", "Getrokken reeksen")
     before = table_texts(table)
     assert len(before) == 10 and all(len(row) == 6 for row in before)
@@ -50,9 +50,10 @@ def test_start_draws_new_series(program, start):
     grid = table.queryTable()
     assert [grid.getColumnHeader(c).name for c in range(grid.nColumns)] == [
         f"B{c}" for c in range(1, 7)]
+    screenshot(program, "trekkomat-draw")
 
 
-def test_help_tab_and_back(program, start):
+def test_help_tab_and_back(program, screenshot, start):
     table = find(program.app, "table", "Getrokken reeksen")
     before = table_texts(table)
     tabs = find(program.app, "page tab list")
@@ -62,6 +63,7 @@ def test_help_tab_and_back(program, start):
     press(help_tab)
     assert until(lambda: has(explanation, pyatspi.STATE_SHOWING)
                  and not has(table, pyatspi.STATE_SHOWING))
+    screenshot(program, "trekkomat-help")
     press(lotto)
     assert until(lambda: has(table, pyatspi.STATE_SHOWING))
     assert table_texts(table) == before
