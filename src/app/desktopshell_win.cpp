@@ -82,6 +82,8 @@ GuiThreadSession::~GuiThreadSession() {
     }
 }
 
+void chooseGuiPlatform() {}
+
 trekkomat::StartupShow startupShow() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
@@ -123,6 +125,15 @@ void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& /*
 
 void installSystemMenuKey(QWidget* window, std::function<void()> open) {
     new SystemMenuKey(window, std::move(open));
+}
+
+// A window without a frame has no border to be sized by; a maximum size would
+// only cap the maximised window, since Windows keeps it within the tracking
+// size the window reports.
+void holdWindowSize(QWidget* /*window*/, QSize /*size*/) {}
+
+void maximise(QWidget* window) {
+    window->showMaximized();
 }
 
 void openWebPage(QWidget* owner, const QUrl& address) {

@@ -59,6 +59,9 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
+// The client area the layout is drawn for; the window is never rescaled.
+constexpr QSize kWindowSize(715, 596);
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
@@ -72,7 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     setWindowTitle(applicationTitle(m_programFile));
     setFont(tahomaFont());
     setAutoFillBackground(true);
-    resize(715, 596);
+    resize(kWindowSize);
 
     // Creation order is stacking order: the status strip lies over the foot
     // of the page area, the caption bar over everything.
@@ -113,6 +116,11 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     layoutChildren();
 
     FormCreate();
+    // Placed before it is first shown, so that the window manager maps it
+    // there and Qt's idea of where it stands is the manager's from the first
+    // event on.
+    placeOnScreen();
+    desktopshell::holdWindowSize(this, kWindowSize);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -198,7 +206,7 @@ void TfrmMain::buildExplanationPage() {
 void TfrmMain::showAsStarted(StartupShow mode) {
     switch (mode) {
         case StartupShow::Maximised:
-            showMaximized();
+            desktopshell::maximise(this);
             break;
         case StartupShow::MinimisedWithoutFocus:
             setAttribute(Qt::WA_ShowWithoutActivating);
@@ -350,12 +358,11 @@ bool TfrmMain::routeWheelToFocus(QWheelEvent* event) {
     return !passesOn;
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
-    if (!m_placed) {
-        m_placed = true;
-        placeOnScreen();
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !isMaximized()) {
+        desktopshell::holdWindowSize(this, kWindowSize);
     }
-    QWidget::showEvent(event);
+    QWidget::changeEvent(event);
 }
 
 void TfrmMain::placeOnScreen() {

@@ -80,7 +80,7 @@ public:
     bool hasLanguageStrings() const { return LanguageStrings != nullptr; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,5 +103,4 @@ private:
     std::unique_ptr<QStringList> LanguageStrings;
     QString mLanguage;
     QString m_programFile;
-    bool m_placed = false;
 };

@@ -7,6 +7,7 @@
 #include "modalboxes.h"
 #include "tfrmmain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -94,8 +95,24 @@ struct MenuSeen {
     QPoint at;
 };
 
+// How the entry is chosen: as a user does, or through the entry's press
+// action, as a screen reader does.
+enum class Chooser { User, ScreenReader };
+
+void pressAsScreenReader(QMenu* menu, const QString& choice) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; list != nullptr && i < list->childCount(); ++i) {
+        QAccessibleInterface* entry = list->child(i);
+        if (entry->text(QAccessible::Name) == choice && entry->actionInterface() != nullptr) {
+            entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+    // A menu the press left open would hold the test: close it a moment later.
+    QTimer::singleShot(200, menu, &QMenu::close);
+}
+
 template <class Open>
-MenuSeen useMenu(Open&& open, const QString& choice) {
+MenuSeen useMenu(Open&& open, const QString& choice, Chooser chooser = Chooser::User) {
     MenuSeen seen;
     QTimer poll;
     poll.setInterval(1);
@@ -115,7 +132,9 @@ MenuSeen useMenu(Open&& open, const QString& choice) {
             }
         }
         seen.at = menu->pos();
-        if (chosen != nullptr) {
+        if (chosen != nullptr && chooser == Chooser::ScreenReader) {
+            pressAsScreenReader(menu, choice);
+        } else if (chosen != nullptr) {
             menu->setActiveAction(chosen);
             QTest::keyClick(menu, Qt::Key_Return);
         } else {
@@ -165,6 +184,7 @@ private Q_SLOTS:
     void contextMenu();
     void rightClickSelectsFirst_data();
     void rightClickSelectsFirst();
+    void screenReaderChoosesFromTheMenu();
 };
 
 void TestGridCommands::copy_data() {
@@ -385,6 +405,23 @@ void TestGridCommands::rightClickSelectsFirst() {
     QCOMPARE(view->selectionTop(), first == 0 ? 1 : first);
     QCOMPARE(view->selectionBottom(), last);
     QTEST(view->currentColumn(), "currentColumn");
+}
+
+void TestGridCommands::screenReaderChoosesFromTheMenu() {
+    QTemporaryDir dir;
+    TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
+    QVERIFY(showActive(w));
+    QVERIFY(drawSeeded(w, 10));
+    GridView* view = w.grdGetallenReeks;
+    view->setFocus();
+    const MenuSeen menu = useMenu(
+        [&] {
+            press(view, u"Right"_s);
+            press(view, u"shift+F10"_s);
+        },
+        u"Sorteren op B2"_s, Chooser::ScreenReader);
+    QVERIFY(menu.entries.contains(u"Sorteren op B2"_s));
+    QCOMPARE(view->model().sortColumn().value_or(-1), 1);
 }
 
 QTEST_MAIN(TestGridCommands)

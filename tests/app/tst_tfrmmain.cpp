@@ -14,12 +14,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using trekkomat::StartupShow;
 using trekkomat::testing::closeMessageBoxes;
 
 namespace {
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void componentBounds();
     void tabOrder();
     void windowIsFramelessAndCentred();
+    void windowManagerMayNotResize();
     void presetsOnlyByUser_data();
     void presetsOnlyByUser();
     void startOutcomes_data();
@@ -140,11 +143,35 @@ void TestTfrmMain::windowIsFramelessAndCentred() {
     TfrmMain w;
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.size(), QSize(715, 596));
+    // Placed before it is shown: a window manager maps it where Qt thinks it is.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred(std::max(0, (work.width() - 715) / 2),
+                         std::max(0, (work.height() - 596) / 2));
+    QCOMPARE(w.pos(), centred);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(w.pos().x(), std::max(0, (work.width() - 715) / 2));
-    QCOMPARE(w.pos().y(), std::max(0, (work.height() - 596) / 2));
+    QCOMPARE(w.pos(), centred);
+    QCOMPARE(w.mapToGlobal(QPoint(0, 0)), centred);
+}
+
+void TestTfrmMain::windowManagerMayNotResize() {
+    TfrmMain w;
+    // Equal minimum and maximum sizes are what a window manager honours.
+    QCOMPARE(w.minimumSize(), QSize(715, 596));
+    QCOMPARE(w.maximumSize(), QSize(715, 596));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.windowHandle()->resize(815, 696);
+    QTRY_COMPARE(w.size(), QSize(715, 596));
+
+    // Maximising lifts the bound; back to normal, it holds again.
+    w.showAsStarted(StartupShow::Maximised);
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_VERIFY(w.width() > 715 || w.height() > 596);
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), QSize(715, 596));
+    QCOMPARE(w.maximumSize(), QSize(715, 596));
 }
 
 void TestTfrmMain::presetsOnlyByUser_data() {
