@@ -44,6 +44,14 @@ def pytest_configure(config):
     # The buses come first: Dogtail and the AT-SPI library join them as the
     # checks are collected.
     config.e2e_work = Path(tempfile.mkdtemp(prefix="trekkomat-e2e."))
+    # Private folders for everything the buses and programs keep: the
+    # accessibility bus's socket lives under the runtime folder (or, without
+    # one, at a fixed place in the user's cache, where another run would take
+    # it over).
+    for name in ("XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+        folder = config.e2e_work / name.lower()
+        folder.mkdir(mode=0o700)
+        os.environ[name] = str(folder)
     try:
         for module in ("pyatspi", "dogtail"):
             if importlib.util.find_spec(module) is None:

@@ -148,6 +148,16 @@ class X:
             return (0, 0) + SCREEN
         return tuple(int(v) for v in values.split(",")[:4])
 
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until it is there (xdotool's own waiting
+        would sit out its time limit when it is there already)."""
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, x, y, button=1):
+        self.move_pointer(x, y)
+        self.xdotool("click", button)
+
     def pointer(self):
         fields = dict(item.split(":") for item in self.xdotool("getmouselocation").split()
                       if ":" in item)

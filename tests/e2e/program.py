@@ -110,15 +110,14 @@ class Program:
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": str(home),
             "LANG": "C.UTF-8",
-            "XDG_RUNTIME_DIR": desktop.env.get("XDG_RUNTIME_DIR", str(work / "runtime")),
+            **{name: os.environ[name] for name in
+               ("XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME")},
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             **bus.env,
             **desktop.env,
             **(spooler.env if spooler is not None else {}),
             **(env or {}),
         }
-        runtime = Path(environment["XDG_RUNTIME_DIR"])
-        runtime.mkdir(mode=0o700, exist_ok=True)
         self.log = self.folder / "program.log"
         with open(self.log, "wb") as out:
             self.process = subprocess.Popen([str(self.executable)], cwd=self.cwd, env=environment,
@@ -171,6 +170,22 @@ class Program:
         found = wait_for(lambda: self.desktop.x.windows_of(self.process.pid, self.frame.name), 10)
         assert found, "the program's window is not on the X server"
         return found[0]
+
+    def activate(self):
+        """Gives the window the keyboard, as the desktop does when it is clicked.
+        (xdotool's own waiting would sit out its time limit when the window
+        has the keyboard already.)"""
+        window = self.window()
+        x = self.desktop.input
+        ask, verb = (("getactivewindow", "windowactivate") if self.desktop.window_manager
+                     else ("getwindowfocus", "windowfocus"))
+
+        def active():
+            return x.run("xdotool", ask, check=False).strip() == str(window)
+
+        if not active():
+            x.xdotool(verb, window)
+            wait_for(active, 5)
 
     def geometry(self):
         return self.desktop.x.geometry(self.window())
@@ -268,15 +283,14 @@ def drag(desktop, start, by, button=1, steps=5):
     x, y = start
     # Arrive as a hand does, from a neighbouring point: a nested compositor
     # gives the window the pointer on the motion after it entered.
-    desktop.input.xdotool("mousemove", "--sync", x - 5, y)
+    desktop.input.move_pointer(x - 5, y)
     time.sleep(0.1)
-    desktop.input.xdotool("mousemove", "--sync", x, y)
+    desktop.input.move_pointer(x, y)
     time.sleep(0.3)
     desktop.input.xdotool("mousedown", button)
     time.sleep(0.3)
     for step in range(1, steps + 1):
-        desktop.input.xdotool("mousemove", "--sync", x + by[0] * step // steps,
-                              y + by[1] * step // steps)
+        desktop.input.move_pointer(x + by[0] * step // steps, y + by[1] * step // steps)
         time.sleep(0.05)
     time.sleep(0.1)
     desktop.input.xdotool("mouseup", button)
@@ -286,7 +300,7 @@ def keep_picture(program, path):
     """The window alone, once the pointer has left it and it holds still, so
     that no hover glow or half-painted frame ends up in the picture."""
     x = program.desktop.x
-    x.xdotool("mousemove", "--sync", 0, 0)
+    x.move_pointer(0, 0)
     path.parent.mkdir(parents=True, exist_ok=True)
     shot = path.with_suffix(".new.png")
 

@@ -17,4 +17,4 @@ if importlib.util.find_spec("pytest") is None:
 import pytest  # noqa: E402 - only once it is known to be there
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.exit(pytest.main(["-p", "no:cacheprovider", "-q", "-rs", here, *sys.argv[1:]]))
+sys.exit(pytest.main(["-p", "no:cacheprovider", "-q", "-rfEs", here, *sys.argv[1:]]))

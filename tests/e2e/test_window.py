@@ -127,7 +127,7 @@ def popups():
 def test_game_list_drops_down_under_its_box(program, desktop, popups, start):
     box = find(program.app, "combo box")
     bx, by, bw, bh = program.on_screen(box)
-    desktop.input.xdotool("mousemove", "--sync", bx + bw // 2, by + bh // 2, "click", 1)
+    desktop.input.click(bx + bw // 2, by + bh // 2, 1)
     listed = popups.next(roles=("list",))
     assert listed is not None, "the list did not open"
     assert [item.name for item in listed.children][:2] == ["Eigen spel", "Nederlands"]
@@ -141,7 +141,7 @@ def test_context_menu_at_the_pointer_sorts_the_clicked_column(program, desktop, 
     table = find(program.app, "table", "Getrokken reeksen")
     rows = table_texts(table)
     x, y = program.centre_of(table.queryTable().getAccessibleAt(3, 3))
-    desktop.input.xdotool("mousemove", "--sync", x, y, "click", 3)
+    desktop.input.click(x, y, 3)
     menu = popups.next()
     assert menu is not None, "no menu opened"
     mx, my, _, _ = extents(menu)
@@ -159,7 +159,7 @@ def test_context_menu_at_the_pointer_sorts_the_clicked_column(program, desktop, 
 def test_menu_key_opens_the_menu_inside_the_window(program, desktop, popups, start):
     table = find(program.app, "table", "Getrokken reeksen")
     x, y = program.centre_of(table.queryTable().getAccessibleAt(1, 1))
-    desktop.input.xdotool("mousemove", "--sync", x, y, "click", 1)
+    desktop.input.click(x, y, 1)
     desktop.input.xdotool("key", "Menu")
     menu = popups.next()
     assert menu is not None, "no menu opened"
@@ -178,7 +178,7 @@ def test_caption_band_moves_the_window_and_its_menu_closes_it(program, desktop, 
     assert until(lambda: extents(program.frame)[:2] == (wx + 100, wy + 60)), (
         "Qt lost track of the window's place")
     x, y = caption_band_point(program)
-    desktop.input.xdotool("mousemove", "--sync", x, y, "click", 3)
+    desktop.input.click(x, y, 3)
     menu = popups.next()
     assert menu is not None, "no system menu"
     close = [item for item in menu.children
@@ -190,7 +190,7 @@ def test_caption_band_moves_the_window_and_its_menu_closes_it(program, desktop, 
 
 @pytest.mark.desktops("openbox")
 def test_window_manager_close_key_ends_with_exit_code_0(program, desktop, start):
-    desktop.input.xdotool("windowactivate", "--sync", program.window())
+    program.activate()
     desktop.input.xdotool("key", "alt+F4")
     assert program.exit_code() == 0
 
@@ -199,8 +199,9 @@ def test_window_manager_close_key_ends_with_exit_code_0(program, desktop, start)
 def test_window_manager_cannot_resize(program, desktop, start):
     x, y, w, h = program.geometry()
     inside = (x + w - 40, y + h - 40)
-    desktop.input.xdotool("mousemove", "--sync", *inside, "keydown", "alt", "mousedown", 3)
-    desktop.input.xdotool("mousemove", "--sync", inside[0] + 100, inside[1] + 100)
+    desktop.input.move_pointer(*inside)
+    desktop.input.xdotool("keydown", "alt", "mousedown", 3)
+    desktop.input.move_pointer(inside[0] + 100, inside[1] + 100)
     desktop.input.xdotool("mouseup", 3, "keyup", "alt")
     desktop.input.xdotool("windowsize", program.window(), 815, 696)
     assert not until(lambda: program.geometry()[2:] != SIZE, 2), (
