@@ -656,12 +656,12 @@ void TestPrint::cellsLookAsOnScreen() {
     const auto cellAt = [&](int col, int row) {
         int y = layout.tableTop;
         for (int r = 0; r < row; ++r) {
-            y += layout.rowHeight(view.model(), r);
+            y += layout.rowHeight(r);
         }
         return pages
             .toDevice(QRect(layout.columnLefts[static_cast<std::size_t>(col)], y,
                             layout.columnWidths[static_cast<std::size_t>(col)],
-                            layout.rowHeight(view.model(), row)))
+                            layout.rowHeight(row)))
             .toRect();
     };
     QCOMPARE(cellAt(0, 0).topLeft(), printable.topLeft() + QPoint(0, layout.tableTop));
@@ -738,11 +738,7 @@ void TestPrint::printFonts() {
     QVERIFY(heading.bold());
 
     // The window's alignment answer reaches the printout.
-    HAlign h = HAlign::Right;
-    VAlign v = VAlign::Bottom;
-    look.alignCell(3, 2, h, v);
-    QCOMPARE(h, HAlign::Center);
-    QCOMPARE(v, VAlign::Top);
+    QCOMPARE(look.alignment, (TextAlignment{HAlign::Center, VAlign::Top}));
 }
 
 void TestPrint::cliWritesPdf_data() {

@@ -326,7 +326,7 @@ void TestHtmlExport::cellTexts() {
 }
 
 void TestHtmlExport::styles_data() {
-    QTest::addColumn<QList<int>>("hPerColumn");  // HAlign of each column, every row
+    QTest::addColumn<int>("hAlign");
     QTest::addColumn<int>("vAlign");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("headingsLikeCells");  // same colour and font as the cells
@@ -346,35 +346,28 @@ void TestHtmlExport::styles_data() {
         return u".c%1 {%2}"_s.arg(n).arg(declarations);
     };
 
-    QTest::newRow("left: no text-align") << QList<int>{0, 0} << 0 << false << false
+    QTest::newRow("left: no text-align") << 0 << 0 << false << false
                                          << QStringList{line(0, fixed + u";vertical-align: top"_s),
                                                         line(1, cells + u";vertical-align: top"_s)}
                                          << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
     QTest::newRow("right and middle")
-        << QList<int>{1, 1} << 1 << false << false
+        << 1 << 1 << false << false
         << QStringList{line(0, fixed + u";text-align: right;vertical-align: middle"_s),
                        line(1, cells + u";text-align: right;vertical-align: middle"_s)}
         << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
     QTest::newRow("centre and bottom, italic")
-        << QList<int>{2, 2} << 2 << true << false
+        << 2 << 2 << true << false
         << QStringList{line(0, fixed + u";text-align: center;vertical-align: bottom"_s),
                        line(1, italicCells + u";text-align: center;vertical-align: bottom"_s)}
         << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
-    QTest::newRow("classes in order of first use")
-        << QList<int>{2, 0} << 0 << false << false
-        << QStringList{line(0, fixed + u";text-align: center;vertical-align: top"_s),
-                       line(1, fixed + u";vertical-align: top"_s),
-                       line(2, cells + u";text-align: center;vertical-align: top"_s),
-                       line(3, cells + u";vertical-align: top"_s)}
-        << QStringList{u"c0 c1"_s, u"c2 c3"_s, u"c2 c3"_s};
     QTest::newRow("equal declarations share a class")
-        << QList<int>{2, 2} << 0 << false << true
+        << 2 << 0 << false << true
         << QStringList{line(0, cells + u";text-align: center;vertical-align: top"_s)}
         << QStringList{u"c0 c0"_s, u"c0 c0"_s, u"c0 c0"_s};
 }
 
 void TestHtmlExport::styles() {
-    QFETCH(QList<int>, hPerColumn);
+    QFETCH(int, hAlign);
     QFETCH(int, vAlign);
     QFETCH(bool, italic);
     QFETCH(bool, headingsLikeCells);
@@ -391,14 +384,7 @@ void TestHtmlExport::styles() {
         style.fixedColor = style.cellColor;
         style.fixedFont = style.cellFont;
     }
-    int asked = 0;
-    style.alignment = [&](int, int col, HAlign& h, VAlign& v) {
-        ++asked;
-        QCOMPARE(h, HAlign::Left);
-        QCOMPARE(v, VAlign::Top);
-        h = static_cast<HAlign>(hPerColumn.at(col));
-        v = static_cast<VAlign>(vAlign);
-    };
+    style.alignment = {static_cast<HAlign>(hAlign), static_cast<VAlign>(vAlign)};
     GridModel grid;
     grid.setExtent(2, 3);
     const Parsed parsed = parse(gridHtml(grid, style));
@@ -409,7 +395,6 @@ void TestHtmlExport::styles() {
     }
     QCOMPARE(lines, styleLines);
     QCOMPARE(classRows(parsed), classes);
-    QCOMPARE(asked, 6);
 }
 
 void TestHtmlExport::stopsWhenTheSinkFails_data() {

@@ -242,7 +242,7 @@ void TestPrintLayout::rowHeights() {
     const PrintLayout layout =
         layoutPrint(grid, PrintArea{kA4Width, kA4Height}, kMeasure, u"T"_s, u"d"_s);
     for (int row = 0; row < 3; ++row) {
-        QCOMPARE(layout.rowHeight(grid, row), heights[row]);
+        QCOMPARE(layout.rowHeight(row), heights[row]);
     }
     const QRect cell(0, heights[0], layout.columnWidths[0], heights[1]);
     QCOMPARE(layout.textArea(cell), textAreaOfRow1Col0);
