@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace trekkomat {
+
+// The explanation page never grows past this many characters: a hundred times
+// what a translation of it needs, and still laid out by the window in a
+// second or two, while placeholders that hold placeholders would otherwise
+// multiply the page past any memory.
+inline constexpr qsizetype kMaxExplanationChars = 256 * 1024;
+
+// Replaces every `placeholder` in `page` by `text`, from left to right:
+// occurrences do not overlap and the inserted text is not searched again.
+// Where the result would pass `limit` characters, the page is cut off there
+// (it holds the first `limit` characters of the result); returns whether it
+// was cut.
+bool fillPlaceholder(QString& page, QStringView placeholder, QStringView text,
+                     qsizetype limit = kMaxExplanationChars);
+
+// The page as the window shows it. Bold ("<B>" ... "</B>") and line breaks
+// ("<BR>", also written "<BR/>"), in any letter case, are markup; any other
+// "<" is shown as the character it is, so no text can have the page load an
+// image, a style sheet or anything else it names. Entities such as "&amp;"
+// stay as they are. Bold nested in bold is no bolder and is left out, as is
+// an end of bold that none began: the label takes time with every nesting
+// level over the whole text after it.
+QString explanationMarkup(QStringView page);
+
+}  // namespace trekkomat
