@@ -45,16 +45,11 @@ constexpr const LocalText* kCatalogue[] = {
     &texts::kTooManyNumbers,
 };
 
-constexpr const LocalText* kExplanation[] = {&texts::kExplanationTitle, &texts::kExplanationText1,
-                                             &texts::kExplanationText2, &texts::kExplanationText3,
-                                             &texts::kExplanationText4, &texts::kExplanationText5,
-                                             &texts::kExplanationText6, &texts::kExplanationText7};
-
 // The page filled row by row under `limit`, checked against Qt's own replace
 // followed by the same cut wherever that stays affordable.
 QString checkedPage(const QStringList& lines, qsizetype limit) {
     QString page = QString::fromUtf16(kExplanationTemplate);
-    for (const LocalText* entry : kExplanation) {
+    for (const LocalText* entry : kExplanationTexts) {
         const QString placeholder = u'%' + entry->keyString() + u'%';
         const QString text = GetLanguageText(lines, entry->keyString(), entry->defaultString());
         const qsizetype estimate = page.size() + page.count(placeholder) * text.size();
@@ -187,7 +182,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Placeholders that hold placeholders: under the window's bound and under
     // a small one, so that cuts happen often.
     for (const qsizetype limit : {kMaxExplanationChars, qsizetype{997}}) {
-        checkMarkup(checkedPage(lines, limit));
+        const QString page = checkedPage(lines, limit);
+        FUZZ_CHECK(page == fillExplanationPage(
+                               QString::fromUtf16(kExplanationTemplate),
+                               [&](const LocalText& t) {
+                                   return GetLanguageText(lines, t.keyString(), t.defaultString());
+                               },
+                               limit));
+        checkMarkup(page);
     }
     return 0;
 }

@@ -261,15 +261,7 @@ void TfrmMain::ApplyLanguage() {
     // Each text goes in as it is; what it inserts is not searched again, but
     // the later rows work on the result of the earlier ones. The label sees
     // the finished page only, in the markup it may show.
-    static constexpr const LocalText* kExplanation[] = {
-        &texts::kExplanationTitle, &texts::kExplanationText1, &texts::kExplanationText2,
-        &texts::kExplanationText3, &texts::kExplanationText4, &texts::kExplanationText5,
-        &texts::kExplanationText6, &texts::kExplanationText7};
-    QString html = lblExplanation->text();
-    for (const LocalText* entry : kExplanation) {
-        fillPlaceholder(html, u'%' + entry->keyString() + u'%', text(*entry));
-    }
-    lblExplanation->setText(explanationMarkup(html));
+    lblExplanation->setText(explanationMarkup(fillExplanationPage(lblExplanation->text(), text)));
 }
 
 void TfrmMain::SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const {

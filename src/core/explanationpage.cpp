@@ -84,6 +84,14 @@ bool fillPlaceholder(QString& page, QStringView placeholder, QStringView text, q
     return cut;
 }
 
+QString fillExplanationPage(QString page, const std::function<QString(const LocalText&)>& text,
+                            qsizetype limit) {
+    for (const LocalText* entry : kExplanationTexts) {
+        fillPlaceholder(page, u'%' + entry->keyString() + u'%', text(*entry), limit);
+    }
+    return page;
+}
+
 QString explanationMarkup(QStringView page) {
     QString shown;
     shown.reserve(page.size());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "textcatalogue.h"
+
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 namespace trekkomat {
 
@@ -18,6 +22,18 @@ inline constexpr qsizetype kMaxExplanationChars = 256 * 1024;
 // was cut.
 bool fillPlaceholder(QString& page, QStringView placeholder, QStringView text,
                      qsizetype limit = kMaxExplanationChars);
+
+// The texts of the page, in the order their placeholders are filled.
+inline constexpr const LocalText* kExplanationTexts[] = {
+    &texts::kExplanationTitle, &texts::kExplanationText1, &texts::kExplanationText2,
+    &texts::kExplanationText3, &texts::kExplanationText4, &texts::kExplanationText5,
+    &texts::kExplanationText6, &texts::kExplanationText7};
+
+// `page` with each text's placeholder ("%" key "%") filled in by what `text`
+// gives for it, in that order: the later texts' placeholders are filled in
+// the earlier texts too, never the other way round.
+QString fillExplanationPage(QString page, const std::function<QString(const LocalText&)>& text,
+                            qsizetype limit = kMaxExplanationChars);
 
 // The page as the window shows it. Bold ("<B>" ... "</B>") and line breaks
 // ("<BR>", also written "<BR/>"), in any letter case, are markup; any other

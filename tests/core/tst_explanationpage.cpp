@@ -16,19 +16,11 @@ using namespace trekkomat;
 
 namespace {
 
-const LocalText* const kExplanation[] = {&texts::kExplanationTitle, &texts::kExplanationText1,
-                                         &texts::kExplanationText2, &texts::kExplanationText3,
-                                         &texts::kExplanationText4, &texts::kExplanationText5,
-                                         &texts::kExplanationText6, &texts::kExplanationText7};
-
 // The page as the window fills it from a language file's lines.
-QString filledPage(const QStringList& lines, qsizetype limit = kMaxExplanationChars) {
-    QString page = QString::fromUtf16(kExplanationTemplate);
-    for (const LocalText* entry : kExplanation) {
-        fillPlaceholder(page, u'%' + entry->keyString() + u'%',
-                        GetLanguageText(lines, entry->keyString(), entry->defaultString()), limit);
-    }
-    return page;
+QString filledPage(const QStringList& lines) {
+    return fillExplanationPage(QString::fromUtf16(kExplanationTemplate), [&](const LocalText& t) {
+        return GetLanguageText(lines, t.keyString(), t.defaultString());
+    });
 }
 
 // Six texts that each hold the next one's placeholder thirty times: 3,348
@@ -147,7 +139,7 @@ void TestExplanationPage::growthStopsAtTheBound() {
     // replacement does.
     const QStringList smaller = growingLines().mid(4);  // texts 5 and 6: 900 copies
     QString unbounded = QString::fromUtf16(kExplanationTemplate);
-    for (const LocalText* entry : kExplanation) {
+    for (const LocalText* entry : kExplanationTexts) {
         unbounded.replace(u'%' + entry->keyString() + u'%',
                           GetLanguageText(smaller, entry->keyString(), entry->defaultString()));
     }
