@@ -5,6 +5,7 @@
 #include "deadline.h"
 #include "explanationpage.h"
 #include "glowbutton.h"
+#include "languagefile.h"
 #include "messageboxes.h"
 #include "messagetext.h"
 #include "officepager.h"
@@ -150,10 +151,13 @@ void TestLanguageTexts::pageRendersAsRichText_data() {
         "ExplanationText3=" +
         QByteArray("long words wrap at the edge of the page ").repeated(8) +
         "\r\nExplanationText7=" + QByteArray("cut off at the bottom<BR>").repeated(40) + "\r\n");
+    QTest::newRow("bold in bold, an end nobody began")
+        << QByteArray("ExplanationText2=</B>a <B>b <b>c</b> d</B> e\r\n");
 }
 
-// The page looks exactly as a rich-text label shows the same page: bold, line
-// breaks, wrapping and the cut-off at the bottom stay the label's.
+// The page looks exactly as a rich-text label shows the page as the texts
+// fill it in: bold, line breaks, wrapping and the cut-off at the bottom stay
+// the label's.
 void TestLanguageTexts::pageRendersAsRichText() {
     QFETCH(QByteArray, entries);
     QTemporaryDir dir;
@@ -167,14 +171,19 @@ void TestLanguageTexts::pageRendersAsRichText() {
     QVERIFY(w);
     QLabel* page = w->lblExplanation;
 
+    const auto lines = trekkomat::loadLanguageFile(dir.filePath(u"english.lng"_s));
+    QVERIFY(lines.ok());
+    const QString filled = trekkomat::fillExplanationPage(
+        QString::fromUtf16(trekkomat::kExplanationTemplate), [&](const trekkomat::LocalText& t) {
+            return trekkomat::GetLanguageText(lines.value(), t.keyString(), t.defaultString());
+        });
     QLabel plain(page->parentWidget());
     plain.setGeometry(page->geometry());
     plain.setTextFormat(Qt::RichText);
     plain.setWordWrap(true);
     plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    plain.setText(page->text());
+    plain.setText(filled);
     QCOMPARE(page->grab().toImage(), plain.grab().toImage());
-    QVERIFY(page->text().contains(u"<"_s));
 }
 
 void TestLanguageTexts::pageOfPlaceholdersInPlaceholders() {
