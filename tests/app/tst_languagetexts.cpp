@@ -34,7 +34,7 @@ using trekkomat::testing::Deadline;
 namespace {
 
 constexpr std::chrono::seconds kLimit{60};
-constexpr long kGrowthLimitKb = 128L * 1024L;
+constexpr long kGrowthLimitKb = 128L * 1024L + trekkomat::testing::kFreedMemoryHeldKiB;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -29,6 +29,9 @@ namespace {
 // refused write takes seconds.
 const QString kManyDraws = u"1000000"_s;
 constexpr int kTimeoutMs = 60'000;
+// A printout long enough to show its progress runs to its end, which takes
+// a while in a sanitizer's build.
+constexpr int kLongPrintoutMs = 300'000;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -255,7 +258,7 @@ void TestCliOutputs::progressOnATerminal() {
         }
     };
     bool finished = false;
-    for (int waited = 0; !finished && waited < kTimeoutMs; waited += 50) {
+    for (int waited = 0; !finished && waited < kLongPrintoutMs; waited += 50) {
         finished = cli.waitForFinished(50);
         drain();
     }
@@ -278,7 +281,8 @@ void TestCliOutputs::progressOnATerminal() {
     QVERIFY2(text.endsWith(u"\r"_s + QString(last.capturedLength() - 1, u' ') + u"\r"_s),
              qPrintable(text.right(80)));
 
-    const ProcessRun plain = runCli(args);
+    const ProcessRun plain =
+        runProgram(cliPath(), args, QProcessEnvironment::systemEnvironment(), kLongPrintoutMs);
     QCOMPARE(plain.exitCode, 0);
     QCOMPARE(plain.err, QString());
 #else

@@ -134,7 +134,7 @@ void TestExplanationPage::growthStopsAtTheBound() {
                             texts::kExplanationText7.defaultString().repeated(100)));
     // A few copies of the page at most, never the gigabytes of the full result.
     const long grown = testing::peakMemoryKiB() - before;
-    QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KiB"_s.arg(grown)));
+    QVERIFY2(grown < 64 * 1024 + testing::kFreedMemoryHeldKiB, qPrintable(u"%1 KiB"_s.arg(grown)));
     // Below the bound the same file fills the page exactly as an unbounded
     // replacement does.
     const QStringList smaller = growingLines().mid(4);  // texts 5 and 6: 900 copies

@@ -306,7 +306,8 @@ void TestPrintLayout::linearInTheGridsSize() {
     QCOMPARE(printedRows, static_cast<std::int64_t>(layout.bands.size()) * rows);
     QVERIFY(measured <= std::int64_t{cols} * rows + 10);
     const long grown = testing::peakMemoryKiB() - before;
-    QVERIFY2(grown < 100 * 1024, qPrintable(u"peak RSS grew by %1 KiB"_s.arg(grown)));
+    QVERIFY2(grown < 100 * 1024 + testing::kFreedMemoryHeldKiB,
+             qPrintable(u"peak RSS grew by %1 KiB"_s.arg(grown)));
 }
 
 void TestPrintLayout::header_data() {
