@@ -74,8 +74,10 @@ add_custom_target(trekkomat_docs ALL DEPENDS ${trekkomat_docs})
 
 # The Debian package. Its dependencies are what dpkg-shlibdeps reads from the
 # programs' linked libraries; Qt's X11 platform plugin comes with libqt6gui6.
-# CUPS is loaded only when printing, out of dpkg-shlibdeps' sight, and
-# without it everything but printing works.
+# Qt's own Dutch texts (the save dialog and the message boxes of the Dutch
+# window) are loaded at run time, out of its sight. CUPS is loaded only when
+# printing, out of its sight too, and without it everything but printing
+# works.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trekkomat)
 set(CPACK_PACKAGE_VERSION ${TREKKOMAT_RELEASE_VERSION})
@@ -92,6 +94,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TREKKOMAT_HOME_PAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary line in front.

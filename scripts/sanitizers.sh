@@ -38,4 +38,6 @@ export ASAN_OPTIONS="$asan_common:detect_leaks=$leaks"
 
 echo "sanitizers.sh: ASAN_OPTIONS=$ASAN_OPTIONS"
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+# The window end to end is the program as built for users, run once by the
+# test command; under the sanitizers it would only be slower.
+ctest --output-on-failure --parallel "$jobs" --timeout 900 --label-exclude e2e "$@"

@@ -11,13 +11,14 @@ build=${TREKKOMAT_BUILD_DIR:-$root/build}
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libbenchmark-dev
   fonts-wine
   cups cups-client cups-filters poppler-utils libcups2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi python3-dogtail python3-pytest
+  openbox weston xwayland qt6-wayland
   debootstrap
 )
 
@@ -59,12 +60,12 @@ case "$mode" in
       echo "warning: no test printer; the print tests will be skipped" >&2
     fi
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) | tee "$logs/ctest"
-    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
-    # parsers under libFuzzer, and the program on a real X server.
+    # The suite above holds the window end to end (label e2e, tests/e2e) on a
+    # bare X server, under Openbox and under Weston. The same suite under
+    # AddressSanitizer and UndefinedBehaviorSanitizer, and the parsers under
+    # libFuzzer.
     bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
-    bash "$root/scripts/e2e.sh" "$build/src/app/Trekkomat" | tee "$logs/e2e"
-    bash "$root/scripts/a11y-e2e.sh" "$build/src/app/Trekkomat" | tee -a "$logs/e2e"
     # The Debian package, checked by lintian and the validators as it is
     # built, then installed, started and removed in a clean Debian root.
     deb=$(bash "$root/scripts/package-deb.sh")
@@ -74,7 +75,7 @@ case "$mode" in
     # Wine, and the zip on Xvfb in a clean Wine prefix.
     zip=$(bash "$root/scripts/windows/build.sh" | tail -n 1)
     bash "$root/scripts/windows/test.sh" | tee "$logs/windows"
-    bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee -a "$logs/e2e"
+    bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee "$logs/e2e"
     # The Windows installer, checked as it is built, then installed, started
     # and uninstalled in a clean Wine prefix.
     setup=$(bash "$root/scripts/package-windows.sh" "$zip" | tail -n 1)
@@ -83,7 +84,7 @@ case "$mode" in
     # means all of them passed; count what ran.
     total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
-    e2e=$(grep -cE '^(a11y-)?e2e.sh( \(windows\))?: passed' "$logs/e2e" || true)
+    e2e=$(grep -cE '^e2e.sh \(windows\): passed' "$logs/e2e" || true)
     installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)
     checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + $(total "$logs/windows") + fuzzers +
       e2e + installs ))

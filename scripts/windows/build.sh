@@ -30,6 +30,9 @@ main() {
   packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     cmake ninja-build qt6-base-dev
+    # Qt's Dutch texts for the Dutch window: the files are the same for every
+    # platform, and Debian's are of the same Qt version.
+    qt6-translations-l10n
     # Wine for the tests and the end-to-end run; the X libraries and fonts are
     # only recommended by Debian's Wine but needed for windows on Xvfb.
     wine wine64 fonts-wine fonts-liberation
@@ -72,13 +75,15 @@ main() {
   deploy=$build/deploy
   folder=$deploy/$name
   rm -rf "$folder" "$deploy/$name.zip"
-  mkdir -p "$folder/platforms" "$folder/styles" "$folder/examples"
+  mkdir -p "$folder/platforms" "$folder/styles" "$folder/examples" "$folder/translations"
 
   # The command line's printout module sits beside it, as it does in the
   # build folder.
   cp "$build/Trekkomat.exe" "$build/trekkomat-cli.exe" "$build/trekkomat-printout.dll" "$folder/"
   cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+  # The window looks for Qt's translations in this folder beside the program.
+  cp /usr/share/qt6/translations/qtbase_nl.qm "$folder/translations/"
 
   # Every DLL the programs and plugins import, and what those import in turn,
   # from Qt or the MinGW runtime; the rest (kernel32, user32, ...) is Windows'.
@@ -122,8 +127,8 @@ main() {
 Trekkomat $version for 64-bit Windows
 
 Trekkomat draws random lottery number series. Start Trekkomat.exe from this
-folder: it needs nothing installed, only the DLLs and the platforms and
-styles folders beside it.
+folder: it needs nothing installed, only the DLLs and the platforms, styles
+and translations folders beside it.
 
 The window's texts are Dutch. For English texts, copy examples\\english.lng
 into this folder, beside Trekkomat.exe, and start the program again.

@@ -27,6 +27,9 @@ namespace {
 constexpr int kDesignWidth = 715;
 
 constexpr int kBandHeight = 27;
+// Presses count one row further down than the band is painted: the row where
+// band and tab row meet belongs to the band wherever no tab covers it.
+constexpr int kBandPressHeight = kBandHeight + 1;
 constexpr int kTabTop = 27;
 constexpr int kTabHeight = 26;
 constexpr int kStripTop = CaptionBar::kCollapsedHeight;
@@ -310,8 +313,8 @@ int CaptionBar::tabAt(QPoint pos) const {
 bool CaptionBar::inLiveBand(QPoint pos) const {
     // A press on the outermost pixels passes through to the window beneath,
     // where it does nothing.
-    return captionBandRect().contains(pos) && pos.y() >= kNoMoveTopLeft &&
-           pos.x() >= kNoMoveTopLeft && pos.x() < width() - kNoMoveRight;
+    return pos.y() >= kNoMoveTopLeft && pos.y() < kBandPressHeight && pos.x() >= kNoMoveTopLeft &&
+           pos.x() < width() - kNoMoveRight;
 }
 
 bool CaptionBar::startsMove(QPoint pos, QPointF globalPos) const {

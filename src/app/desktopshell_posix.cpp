@@ -3,35 +3,68 @@
 
 #include "desktopshell.h"
 
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
+#include <QtGlobal>
 
-using namespace Qt::StringLiterals;
+#include <utility>
 
 namespace desktopshell {
 
 GuiThreadSession::GuiThreadSession() = default;
 GuiThreadSession::~GuiThreadSession() = default;
 
+void chooseGuiPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    }
+}
+
 trekkomat::StartupShow startupShow() {
     return trekkomat::StartupShow::Normal;
 }
 
-void showSystemMenu(QWidget* window, QPoint globalPos) {
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& texts) {
     QMenu menu(window);
     const bool normal = !window->isMaximized() && !window->isMinimized();
-    QAction* restore = menu.addAction(u"&Restore"_s, window, &QWidget::showNormal);
+    QAction* restore = menu.addAction(texts.restore, window, &QWidget::showNormal);
     restore->setEnabled(!normal);
-    menu.addAction(u"Mi&nimize"_s, window, &QWidget::showMinimized);
-    QAction* maximize = menu.addAction(u"Ma&ximize"_s, window, &QWidget::showMaximized);
+    menu.addAction(texts.minimize, window, &QWidget::showMinimized);
+    QAction* maximize = menu.addAction(texts.maximize, window, [window] { maximise(window); });
     maximize->setEnabled(!window->isMaximized());
     menu.addSeparator();
-    QAction* close = menu.addAction(u"&Close"_s, window, &QWidget::close);
+    QAction* close = menu.addAction(texts.close, window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     menu.setDefaultAction(close);
+    // A screen reader triggers an entry without the menu's own activation,
+    // which would leave the menu open.
+    QObject::connect(&menu, &QMenu::triggered, &menu, &QMenu::close);
     menu.exec(globalPos);
+}
+
+void installSystemMenuKey(QWidget* window, std::function<void()> open) {
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
+    key->setAutoRepeat(false);
+    QObject::connect(key, &QShortcut::activated, window, std::move(open));
+}
+
+// Window managers resize a window by its own keys and edges whatever it
+// draws; equal minimum and maximum sizes are the hint every one of them
+// honours. They also refuse to maximise such a window, so the bound goes
+// before a maximise and comes back with the normal state.
+void holdWindowSize(QWidget* window, QSize size) {
+    if (!window->isMaximized()) {
+        window->setFixedSize(size);
+    }
+}
+
+void maximise(QWidget* window) {
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->showMaximized();
 }
 
 void openWebPage(QWidget* /*owner*/, const QUrl& address) {

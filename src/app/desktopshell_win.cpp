@@ -3,7 +3,12 @@
 
 #include "desktopshell.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 #include <windows.h>
 
@@ -11,6 +16,63 @@
 #include <shellapi.h>
 
 namespace desktopshell {
+
+namespace {
+
+bool keyDown(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// Qt answers Alt+Space itself, with a system menu whose commands follow the
+// window's caption buttons, which this window does not have: Minimize
+// greyed, Size offered. The window's own menu goes first. The character
+// message that follows the key goes too, or the system would open its menu
+// a second time.
+class SystemMenuKey final : public QObject, public QAbstractNativeEventFilter {
+public:
+    SystemMenuKey(QWidget* window, std::function<void()> open)
+        : QObject(window), m_window(window), m_open(std::move(open)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~SystemMenuKey() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->removeNativeEventFilter(this);
+        }
+    }
+    SystemMenuKey(const SystemMenuKey&) = delete;
+    SystemMenuKey& operator=(const SystemMenuKey&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {
+        if (eventType != "windows_generic_MSG" || m_window == nullptr) {
+            return false;
+        }
+        const auto* msg = static_cast<const MSG*>(message);
+        const bool space = (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_SPACE) ||
+                           (msg->message == WM_SYSCHAR && msg->wParam == L' ');
+        if (!space || !keyDown(VK_MENU) || keyDown(VK_CONTROL) || keyDown(VK_SHIFT)) {
+            return false;
+        }
+        const QWidget* target = QWidget::find(reinterpret_cast<WId>(msg->hwnd));
+        if (target == nullptr || target->window() != m_window) {
+            return false;
+        }
+        if (msg->message == WM_SYSKEYDOWN && (msg->lParam & (1 << 30)) == 0) {
+            // After the key's own message is done: the menu runs a loop of
+            // its own.
+            QMetaObject::invokeMethod(this, m_open, Qt::QueuedConnection);
+        }
+        if (result != nullptr) {
+            *result = 0;
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_open;
+};
+
+}  // namespace
 
 GuiThreadSession::GuiThreadSession() : m_initialised(SUCCEEDED(OleInitialize(nullptr))) {}
 
@@ -20,16 +82,18 @@ GuiThreadSession::~GuiThreadSession() {
     }
 }
 
+void chooseGuiPlatform() {}
+
 trekkomat::StartupShow startupShow() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
     GetStartupInfoW(&info);
-    const int command = (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow
-                                                                   : SW_SHOWDEFAULT;
+    const int command =
+        (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : SW_SHOWDEFAULT;
     return trekkomat::startupShowFor(command);
 }
 
-void showSystemMenu(QWidget* window, QPoint globalPos) {
+void showSystemMenu(QWidget* window, QPoint globalPos, const SystemMenuTexts& /*texts*/) {
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     if (menu == nullptr) {
@@ -57,6 +121,19 @@ void showSystemMenu(QWidget* window, QPoint globalPos) {
     if (command != 0) {
         PostMessageW(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
     }
+}
+
+void installSystemMenuKey(QWidget* window, std::function<void()> open) {
+    new SystemMenuKey(window, std::move(open));
+}
+
+// A window without a frame has no border to be sized by; a maximum size would
+// only cap the maximised window, since Windows keeps it within the tracking
+// size the window reports.
+void holdWindowSize(QWidget* /*window*/, QSize /*size*/) {}
+
+void maximise(QWidget* window) {
+    window->showMaximized();
 }
 
 void openWebPage(QWidget* owner, const QUrl& address) {

@@ -3,7 +3,9 @@
 #include "theme.h"
 
 #include <QEnterEvent>
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -41,6 +43,24 @@ const theme::ButtonLook& colours(GlowButton::Look look) {
     return theme::kButtonRest;
 }
 
+bool canTakeFocus(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The first button of `window`, in tab order, whose access key is `key` and
+// that could take the focus.
+GlowButton* firstButtonWithKey(QWidget* window, const QKeySequence& key) {
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        auto* button = qobject_cast<GlowButton*>(w);
+        if (button != nullptr && canTakeFocus(button) &&
+            QKeySequence::mnemonic(button->text()) == key) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 GlowButton::GlowButton(QWidget* parent) : QAbstractButton(parent) {
@@ -65,6 +85,22 @@ QSize GlowButton::sizeHint() const {
 
 QSize GlowButton::minimumSizeHint() const {
     return sizeHint();
+}
+
+bool GlowButton::event(QEvent* event) {
+    // Qt hands a shared key to each of its owners in turn and lets the button
+    // only take the focus; the key is meant to click, and always the same
+    // button.
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous()) {
+            if (GlowButton* first = firstButtonWithKey(window(), shortcut->key())) {
+                first->animateClick();
+            }
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
 }
 
 void GlowButton::paintEvent(QPaintEvent*) {

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 
 // A push button with the Office glow look. The caption's '&' marks the access
-// key, which works only while the button could take the focus.
+// key, which works only while the button could take the focus. Where buttons
+// of one window share a key, it clicks the first of them in tab order that
+// could take the focus.
 class GlowButton : public QAbstractButton {
     Q_OBJECT
 
@@ -19,6 +21,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -509,10 +509,14 @@ int GridView::rowPageAway(int row, int direction) const {
 // ---- Input ------------------------------------------------------------------
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        selectForMenu(pos);
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QPoint pos = event->position().toPoint();
     m_drag = Drag::None;
     if (const int col = columnEdgeAt(pos); col >= 0) {
         m_drag = Drag::ColumnSize;

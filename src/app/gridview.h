@@ -27,7 +27,8 @@ class QScrollBar;
 // From the keyboard the arrows move a current cell, which the selection
 // follows by rows; Ctrl+C copies the selection (Ctrl+A first: the whole grid),
 // and the context menu (right click, Menu key, Shift+F10) copies, selects all
-// and sorts by the current cell's column.
+// and sorts by the current cell's column. A right click outside the selection
+// first selects the cell it points at, as spreadsheets do.
 class GridView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -177,6 +178,8 @@ private:
     bool canSort() const;
     bool handleCommandKey(const QKeyEvent* event);
     void copyRows(trekkomat::RowSpan rows);
+    // A right click outside the selection selects the cell it points at.
+    void selectForMenu(QPoint viewportPos);
     void showContextMenu(QPoint globalPos, int column);
 
     GridDocument& m_document;

@@ -110,10 +110,23 @@ bool GridView::handleCommandKey(const QKeyEvent* event) {
     return false;
 }
 
+void GridView::selectForMenu(QPoint viewportPos) {
+    // Inside the selection the click keeps it, so that a range can be copied
+    // from its menu.
+    const int row = rowAt(viewportPos.y());
+    const int col = columnAt(viewportPos.x());
+    if (row < fixedRows() || col < 0 || isRowSelected(row)) {
+        return;
+    }
+    setSelection(row, row, col);
+}
+
 void GridView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->reason() == QContextMenuEvent::Mouse) {
+        // Where the platform sends the menu event without a press first.
         const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+        selectForMenu(at);
         const int col = columnAt(at.x());
         showContextMenu(event->globalPos(), col >= 0 ? col : m_currentCol);
         return;
@@ -143,9 +156,17 @@ void GridView::showContextMenu(QPoint globalPos, int column) {
     sort->setEnabled(canSort());
 
     // The menu runs its own event loop, in which anything may happen to the
-    // grid; the choice is carried out once the menu is gone.
+    // grid; the choice is carried out once the menu is gone. A screen reader
+    // triggers an entry without the menu's own activation, which neither
+    // closes the menu nor becomes what exec() returns: take the choice from
+    // the trigger.
     const QPointer<GridView> alive(this);
-    const QAction* chosen = menu->exec(globalPos);
+    const QAction* chosen = nullptr;
+    connect(menu, &QMenu::triggered, menu, [&chosen, menu](const QAction* action) {
+        chosen = action;
+        menu->close();
+    });
+    menu->exec(globalPos);
     const bool choseCopy = chosen != nullptr && chosen == copy;
     const bool choseCopyAll = chosen != nullptr && chosen == copyAll;
     const bool choseSelectAll = chosen != nullptr && chosen == selectAll;

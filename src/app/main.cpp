@@ -5,6 +5,7 @@
 int main(int argc, char* argv[]) {
     // Before the application object, and undone after it is gone.
     const desktopshell::GuiThreadSession session;
+    desktopshell::chooseGuiPlatform();
     Application app(argc, argv);
     TfrmMain frmMain;
     frmMain.showAsStarted(desktopshell::startupShow());

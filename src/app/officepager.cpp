@@ -48,6 +48,7 @@ void OfficePager::addPage(OfficePage* page) {
     page->setParent(this);
     page->setGeometry(pageRect());
     m_pages.append(page);
+    m_lastFocus.append(nullptr);
     if (m_active < 0) {
         m_active = 0;
     }
@@ -101,13 +102,29 @@ void OfficePager::resizeEvent(QResizeEvent* event) {
 }
 
 void OfficePager::showOnlyActive() {
+    // The window's focus widget, not the application's: it is kept while the
+    // window is inactive too.
+    QWidget* focus = window()->focusWidget();
+    for (int i = 0; i < count(); ++i) {
+        OfficePage* p = m_pages.at(i);
+        if (i != m_active && p != nullptr && p->isAncestorOf(focus)) {
+            m_lastFocus[i] = focus;
+        }
+    }
     // Show before hiding, so the focus leaving a hidden page has somewhere to go.
-    if (OfficePage* active = page(m_active)) {
+    OfficePage* active = page(m_active);
+    if (active != nullptr) {
         active->show();
     }
     for (int i = 0; i < count(); ++i) {
         if (i != m_active && m_pages.at(i) != nullptr) {
             m_pages.at(i)->hide();
         }
+    }
+    QWidget* back = m_lastFocus.value(m_active);
+    m_lastFocus[m_active] = nullptr;
+    if (active != nullptr && back != nullptr && active->isAncestorOf(back) && back->isVisible() &&
+        back->isEnabled()) {
+        back->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -27,6 +27,8 @@ private:
 
 // The page area: shows one page at a time. Its own tabs are reduced to a 2-px
 // strip on the left that nobody can use; the caption bar chooses the page.
+// A page that is left while it holds the focus gets it back when it is shown
+// again, so that typing goes on where it stopped.
 class OfficePager : public QWidget {
     Q_OBJECT
 
@@ -55,5 +57,7 @@ private:
     void showOnlyActive();
 
     QList<QPointer<OfficePage>> m_pages;
+    // Per page: the widget that had the focus when the page was left.
+    QList<QPointer<QWidget>> m_lastFocus;
     int m_active = -1;
 };

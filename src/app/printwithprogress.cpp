@@ -8,8 +8,6 @@
 #include <climits>
 #include <memory>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // A job this long is worth a progress dialog; the dialog itself still waits
@@ -24,14 +22,15 @@ int progressValue(std::size_t pages) {
 }  // namespace
 
 std::optional<trekkomat::Error> printWithProgress(QWidget* owner, const trekkomat::GridModel& grid,
-                                                  const trekkomat::GridLook& look) {
+                                                  const trekkomat::GridLook& look,
+                                                  const PrintProgressTexts& texts) {
     std::unique_ptr<QProgressDialog> dialog;
-    const auto progress = [owner, &dialog](std::size_t done, std::size_t total) {
+    const auto progress = [owner, &dialog, &texts](std::size_t done, std::size_t total) {
         if (total < kLongJobPages) {
             return true;
         }
         if (!dialog) {
-            dialog = std::make_unique<QProgressDialog>(u"Printing…"_s, u"Cancel"_s, 0,
+            dialog = std::make_unique<QProgressDialog>(texts.label, texts.cancel, 0,
                                                        progressValue(total), owner);
             dialog->setWindowModality(Qt::WindowModal);
             dialog->setMinimumDuration(kProgressDelayMs);

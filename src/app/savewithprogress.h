@@ -12,8 +12,10 @@
 class QWidget;
 
 // Writes the grid as an HTML file; a long save shows its progress over
-// `owner` and can be cancelled, which keeps the old file and is no error.
-// Returns the error to show, if any.
+// `owner` and can be cancelled, which leaves the old file as it was and is no
+// error (a file written in place gets its old content back; should that
+// fail, the error says where the old content is). Returns the error to show,
+// if any.
 std::optional<trekkomat::Error> saveHtmlWithProgress(QWidget* owner,
                                                      const trekkomat::GridModel& grid,
                                                      const trekkomat::GridLook& look,

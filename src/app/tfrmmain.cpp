@@ -19,6 +19,7 @@
 #include "mnemoniclabel.h"
 #include "officepager.h"
 #include "printwithprogress.h"
+#include "qttranslation.h"
 #include "savedialog.h"
 #include "savewithprogress.h"
 #include "spinedit.h"
@@ -29,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -58,6 +60,9 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
+// The client area the layout is drawn for; the window is never rescaled.
+constexpr QSize kWindowSize(715, 596);
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
@@ -71,7 +76,7 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     setWindowTitle(applicationTitle(m_programFile));
     setFont(tahomaFont());
     setAutoFillBackground(true);
-    resize(715, 596);
+    resize(kWindowSize);
 
     // Creation order is stacking order: the status strip lies over the foot
     // of the page area, the caption bar over everything.
@@ -102,6 +107,9 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     connect(CaptionOfficePager, &CaptionBar::collapsedChanged, this, &TfrmMain::layoutChildren);
     connect(CaptionOfficePager, &CaptionBar::systemMenuRequested, this, &TfrmMain::showSystemMenu);
     CaptionOfficePager->installEventFilter(this);
+    // The keyboard's way to the system menu, which opens where the caption
+    // bar begins.
+    desktopshell::installSystemMenuKey(this, [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
 
     SaveDialog1 = named(new SaveDialog(this), u"SaveDialog1"_s);
 
@@ -109,6 +117,11 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     layoutChildren();
 
     FormCreate();
+    // Placed before it is first shown, so that the window manager maps it
+    // there and Qt's idea of where it stands is the manager's from the first
+    // event on.
+    placeOnScreen();
+    desktopshell::holdWindowSize(this, kWindowSize);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -164,8 +177,8 @@ void TfrmMain::buildDrawPage() {
     edspNummers = makeSpin(u"edspNummers"_s, 400, 6);
     edspTrekkingen = makeSpin(u"edspTrekkingen"_s, 432, 1);
 
-    // Each label names the field beside it, for screen readers and for the
-    // access key a language file may give it.
+    // Each label names the field beside it for screen readers; a mark in its
+    // text only underlines, it gives no access key.
     lblLottoGame->setBuddy(cmbxLottoGame);
     lblHighestNumber->setBuddy(edspTMGetal);
     lblNumberCount->setBuddy(edspNummers);
@@ -194,7 +207,7 @@ void TfrmMain::buildExplanationPage() {
 void TfrmMain::showAsStarted(StartupShow mode) {
     switch (mode) {
         case StartupShow::Maximised:
-            showMaximized();
+            desktopshell::maximise(this);
             break;
         case StartupShow::MinimisedWithoutFocus:
             setAttribute(Qt::WA_ShowWithoutActivating);
@@ -213,7 +226,11 @@ void TfrmMain::FormCreate() {
     try {
         mLanguage = u"ENGLISH"_s;
         LanguageStrings = std::make_unique<QStringList>();
-        Result<QStringList> lines = loadLanguageFile(languageFilePath(m_programFile, mLanguage));
+        const QString languageFile = languageFilePath(m_programFile, mLanguage);
+        // Qt's own dialogs speak the window's language: Dutch unless the
+        // language file is there.
+        translateQtTexts(QFileInfo(languageFile).isFile() ? QLocale::English : QLocale::Dutch);
+        Result<QStringList> lines = loadLanguageFile(languageFile);
         if (!lines.ok()) {
             ShowErrorBox(lines.error().message);
             return;
@@ -236,9 +253,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::ApplyLanguage() {
-    auto text = [this](const LocalText& t) {
-        return GetLanguageText(t.keyString(), t.defaultString());
-    };
+    auto text = [this](const LocalText& t) { return languageText(t); };
     OfficePagerLotto->setCaption(text(texts::kMenu1));
     OfficePagerUitleg->setCaption(text(texts::kMenu2));
     lblLottoGame->setText(text(texts::kLottoGame));
@@ -304,7 +319,9 @@ void TfrmMain::layoutChildren() {
 }
 
 void TfrmMain::showSystemMenu(QPoint globalPos) {
-    desktopshell::showSystemMenu(this, globalPos);
+    desktopshell::showSystemMenu(this, globalPos,
+                                 {languageText(texts::kRestore), languageText(texts::kMinimize),
+                                  languageText(texts::kMaximize), languageText(texts::kClose)});
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -335,12 +352,11 @@ bool TfrmMain::routeWheelToFocus(QWheelEvent* event) {
     return !passesOn;
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
-    if (!m_placed) {
-        m_placed = true;
-        placeOnScreen();
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !isMaximized()) {
+        desktopshell::holdWindowSize(this, kWindowSize);
     }
-    QWidget::showEvent(event);
+    QWidget::changeEvent(event);
 }
 
 void TfrmMain::placeOnScreen() {
@@ -369,8 +385,12 @@ DrawParameters TfrmMain::readDrawParameters() const {
     return {edspTMGetal->value(), edspNummers->value(), edspTrekkingen->value()};
 }
 
+QString TfrmMain::languageText(const LocalText& text) const {
+    return GetLanguageText(text.keyString(), text.defaultString());
+}
+
 void TfrmMain::showRefusal(const LocalText& refusal) {
-    ShowMessage(GetLanguageText(refusal.keyString(), refusal.defaultString()));
+    ShowMessage(languageText(refusal));
 }
 
 void TfrmMain::btnStartClick() {
@@ -407,7 +427,8 @@ void TfrmMain::DrawSeries() {
 
 void TfrmMain::btnPrintClick() {
     if (const auto error =
-            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look())) {
+            printWithProgress(this, grdGetallenReeks->model(), grdGetallenReeks->look(),
+                              {languageText(texts::kPrinting), languageText(texts::kCancel)})) {
         ShowErrorBox(error->message);
     }
 }

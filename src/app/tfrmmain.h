@@ -80,7 +80,7 @@ public:
     bool hasLanguageStrings() const { return LanguageStrings != nullptr; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +90,8 @@ private:
     void buildExplanationPage();
     void placeOnScreen();
     trekkomat::DrawParameters readDrawParameters() const;
+    // The language file's text for `text`, or its default.
+    QString languageText(const trekkomat::LocalText& text) const;
     void showRefusal(const trekkomat::LocalText& refusal);
     void layoutChildren();
     void showSystemMenu(QPoint globalPos);
@@ -101,5 +103,4 @@ private:
     std::unique_ptr<QStringList> LanguageStrings;
     QString mLanguage;
     QString m_programFile;
-    bool m_placed = false;
 };

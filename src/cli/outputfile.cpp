@@ -1,6 +1,7 @@
 #include "outputfile.h"
 
 #include "apptitle.h"
+#include "interruption.h"
 
 #include <cstdio>
 
@@ -10,11 +11,19 @@ std::unique_ptr<SafeFile> outputFile(const std::string& name) {
     if (name == "-") {
         return std::make_unique<SafeFile>(SafeFile::StandardOutput{});
     }
-    return std::make_unique<SafeFile>(QString::fromLocal8Bit(name));
+    // The name's own bytes: one that text cannot hold is refused rather than
+    // written under another. A FIFO is waited on, as the shell's ">" would.
+    auto file = std::make_unique<SafeFile>(SafeFile::NativeName{QByteArray::fromStdString(name)},
+                                           FifoReader::WaitFor);
+    stopOnInterruption();
+    file->stopWhen(interruptionRequested);
+    return file;
 }
 
 int fail(const QString& message) {
     std::fprintf(stderr, "trekkomat-cli: %s\n", errorBoxText(message).toLocal8Bit().constData());
+    // The save has been given up by now, and its file left as it was.
+    endIfInterrupted();
     return 1;
 }
 

@@ -9,27 +9,17 @@
 #include <memory>
 #include <optional>
 
-// What saving needs to know of a target and the folder it lies in, in the
-// system's own terms. Each platform answers in a file of its own.
+// What reading and saving files needs of the file system, in the system's own
+// terms. Each platform answers in a file of its own.
 namespace trekkomat::fileaccess {
 
-enum class Kind {
-    Missing,
-    Folder,
-    Regular,
-    Special,  // a device, a FIFO, a socket, a terminal: written into, never replaced
-};
+// `name` as a full path for the user to read, naming the same file the
+// system does: ".." stays where a symbolic link may stand before it.
+QString absoluteName(const QString& name);
 
-// What `path` names, following symbolic links.
-Kind kindOf(const QString& path);
-
-// Whether the user may write into the file or folder at `path`.
-bool isWritable(const QString& path);
-
-// Opens a target that is not a regular file for writing. A FIFO that nobody
-// reads is refused at once rather than waited on without end. Errors are the
-// system's words.
-Result<std::unique_ptr<QFile>> openSpecial(const QString& path);
+// Makes sure what was written to `file` is on the disk, not only in the
+// system's cache; the system's reason when it cannot.
+std::optional<QString> syncToDisk(QFileDevice& file);
 
 // The process's standard output, for writing.
 Result<std::unique_ptr<QFile>> openStandardOutput();

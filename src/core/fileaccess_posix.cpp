@@ -1,5 +1,7 @@
 #include "fileaccess.h"
 
+#include <QDir>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -55,38 +57,36 @@ std::optional<ReadResult> verdictOn(const struct stat& st, qint64 maxBytes) {
 
 }  // namespace
 
-Kind kindOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return Kind::Missing;
+QString absoluteName(const QString& name) {
+    // Not QFileInfo::absoluteFilePath: it folds "link/.." away as text, and
+    // the path shown would then name another file than the one written.
+    QString path = name.startsWith(u'/') ? QString() : QDir::currentPath();
+    for (const QString& part : name.split(u'/')) {
+        if (!part.isEmpty() && part != u".") {
+            path += u'/' + part;
+        }
     }
-    if (S_ISDIR(info.st_mode)) {
-        return Kind::Folder;
+    if (path.isEmpty() || (name.endsWith(u'/') && !path.endsWith(u'/'))) {
+        path += u'/';
     }
-    return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Special;
+    return path;
 }
 
-bool isWritable(const QString& path) {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-Result<std::unique_ptr<QFile>> openSpecial(const QString& path) {
-    // Without O_NONBLOCK, opening a FIFO waits for a reader; with it, the open
-    // fails at once (ENXIO) when there is none.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+std::optional<QString> syncToDisk(QFileDevice& file) {
+    const int fd = file.handle();
     if (fd < 0) {
-        return Error{lastError()};
+        return std::nullopt;
     }
-    // Writes themselves may wait: a reader that is slower than the writer
-    // must not see its data cut.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const QString reason = lastError();
-        ::close(fd);
-        return Error{reason};
+    int result = 0;
+    do {
+        // The data and the size, which is all a reader needs after a crash.
+        result = ::fdatasync(fd);
+    } while (result != 0 && errno == EINTR);
+    // Devices, pipes and some file systems have nothing to sync.
+    if (result == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP) {
+        return std::nullopt;
     }
-    return wrap(fd);
+    return lastError();
 }
 
 Result<std::unique_ptr<QFile>> openStandardOutput() {

@@ -2,34 +2,27 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
 
 namespace trekkomat::fileaccess {
 
-Kind kindOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return Kind::Missing;
-    }
-    if (info.isDir()) {
-        return Kind::Folder;
-    }
-    return info.isFile() ? Kind::Regular : Kind::Special;
+QString absoluteName(const QString& name) {
+    // Windows itself folds ".." away as text, so the cleaned path is the one
+    // written.
+    return QFileInfo(name).absoluteFilePath();
 }
 
-bool isWritable(const QString& path) {
-    return QFileInfo(path).isWritable();
-}
-
-Result<std::unique_ptr<QFile>> openSpecial(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return Error{file->errorString()};
+std::optional<QString> syncToDisk(QFileDevice& file) {
+    const int fd = file.handle();
+    if (fd < 0 || _commit(fd) == 0) {
+        return std::nullopt;
     }
-    return file;
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 Result<std::unique_ptr<QFile>> openStandardOutput() {

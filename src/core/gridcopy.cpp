@@ -81,7 +81,9 @@ QString rowsText(const GridModel& grid, RowSpan rows) {
 
 QByteArray rowsHtml(const GridModel& grid, const GridLook& look, RowSpan rows) {
     ByteArraySink sink;
-    exportGridRowsHtml(grid, look, rows.first, rows.last, sink);
+    // Pasted, an empty cell stays empty: a mail program or a spreadsheet
+    // would keep the file's non-breaking space as a character.
+    exportGridRowsHtml(grid, look, rows.first, rows.last, sink, {}, EmptyCells::Empty);
     QByteArray html = sink.bytes();
     if (html.startsWith(kByteOrderMark)) {
         html.remove(0, static_cast<qsizetype>(sizeof kByteOrderMark - 1));

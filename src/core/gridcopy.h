@@ -43,7 +43,7 @@ std::int64_t cellCount(const GridModel& grid, RowSpan rows);
 QString rowsText(const GridModel& grid, RowSpan rows);
 
 // The rows as the HTML export writes a grid that holds only them, without
-// the byte-order mark a file starts with.
+// the byte-order mark a file starts with, and with empty cells left empty.
 QByteArray rowsHtml(const GridModel& grid, const GridLook& look, RowSpan rows);
 
 }  // namespace trekkomat

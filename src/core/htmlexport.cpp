@@ -200,7 +200,8 @@ void HtmlTableWriter::textCell(QStringView text) {
     }
     beginCell();
     put(m_current->opening);
-    if (text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text))) {
+    const bool blank = text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text));
+    if (blank && m_emptyCells == EmptyCells::NonBreakingSpace) {
         put(kNonBreakingSpace);
     } else {
         const QByteArray utf8 = text.toUtf8();
@@ -292,12 +293,14 @@ ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSi
 }
 
 ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
-                                 ByteSink& sink, const ExportProgress& progress) {
+                                 ByteSink& sink, const ExportProgress& progress,
+                                 EmptyCells emptyCells) {
     first = std::max(first, 0);
     last = std::min(last, grid.rowCount() - 1);
     const int cols = grid.colCount();
     const int rows = std::max(last - first + 1, 0);
     HtmlTableWriter out(sink, look, cols, rows, std::max(grid.fixedRows() - first, 0));
+    out.setEmptyCells(emptyCells);
     if (!out.start()) {
         return ExportOutcome::SinkFailed;
     }
@@ -351,7 +354,9 @@ Result<SaveStatus> saveGridHtml(const QString& fileName, const GridModel& grid,
     }
     switch (exportGridHtml(grid, look, file, progress)) {
         case ExportOutcome::Cancelled:
-            file.discard();
+            if (auto error = file.discard()) {
+                return *error;
+            }
             return SaveStatus::Cancelled;
         case ExportOutcome::SinkFailed: {
             const std::optional<Error> failure = file.failure();

@@ -26,6 +26,10 @@ namespace trekkomat {
 QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, const LookFont& font,
                                  HAlign h, VAlign v);
 
+// What a cell without text holds: a file writes "&nbsp;", which every
+// browser frames like a cell with text; a paste wants the cell empty.
+enum class EmptyCells { NonBreakingSpace, Empty };
+
 // Streams one grid as an HTML table. The grid's shape is known up front,
 // because the style element, which lists the styles in order of first use,
 // precedes the table; the cells themselves arrive one by one, row after row,
@@ -44,6 +48,9 @@ public:
     // Writes everything up to the first row, at once whatever the grid's
     // size. False when the sink failed.
     bool start();
+
+    // NonBreakingSpace unless told otherwise.
+    void setEmptyCells(EmptyCells emptyCells) { m_emptyCells = emptyCells; }
 
     // The next cell, in row order.
     void textCell(QStringView text);
@@ -121,6 +128,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;
+    EmptyCells m_emptyCells = EmptyCells::NonBreakingSpace;
 };
 
 enum class ExportOutcome { Written, Cancelled, SinkFailed };
@@ -135,7 +143,8 @@ ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSi
 // Writes the rows `first` to `last` (clamped to the grid) as the table of a
 // grid that holds only them: the fixed rows among them keep their look.
 ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
-                                 ByteSink& sink, const ExportProgress& progress = {});
+                                 ByteSink& sink, const ExportProgress& progress = {},
+                                 EmptyCells emptyCells = EmptyCells::NonBreakingSpace);
 QByteArray gridHtml(const GridModel& grid, const GridLook& look);
 
 enum class SaveStatus { Saved, Cancelled };

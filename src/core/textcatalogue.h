@@ -73,6 +73,17 @@ inline constexpr LocalText kCopyTooLarge{
     u"gekopieerd worden"};
 inline constexpr LocalText kSeriesGrid{u"SeriesGrid", u"Getrokken reeksen"};
 
+// The progress box of a long print job.
+inline constexpr LocalText kPrinting{u"Printing", u"Afdrukken…"};
+inline constexpr LocalText kCancel{u"Cancel", u"Annuleren"};
+
+// The window's system menu where the desktop has none of its own; "&" marks
+// each command's access key.
+inline constexpr LocalText kRestore{u"Restore", u"&Vorige grootte"};
+inline constexpr LocalText kMinimize{u"Minimize", u"Mi&nimaliseren"};
+inline constexpr LocalText kMaximize{u"Maximize", u"Ma&ximaliseren"};
+inline constexpr LocalText kClose{u"Close", u"&Sluiten"};
+
 }  // namespace texts
 }  // namespace trekkomat
 

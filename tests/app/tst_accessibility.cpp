@@ -133,7 +133,8 @@ private Q_SLOTS:
     void explanationIsPlainText();
     void namesFollowTheLanguageFile();
     void spinBoxValues();
-    void labelAccessKeyMovesTheFocus();
+    void labelsNameTheirFieldsWithoutAKey_data();
+    void labelsNameTheirFieldsWithoutAKey();
     void gridTable_data();
     void gridTable();
     void gridSelection_data();
@@ -235,7 +236,7 @@ void TestAccessibility::namesFollowTheLanguageFile() {
                         dir.filePath(u"english.lng"_s)));
     TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
     QVERIFY(w.hasLanguageStrings());
-    const QList<std::pair<QString, QString>> expected{{u"btnStart"_s, u"Start"_s},
+    const QList<std::pair<QString, QString>> expected{{u"btnStart"_s, u"Draw"_s},
                                                       {u"btnPrint"_s, u"Print"_s},
                                                       {u"btnSave"_s, u"Save"_s},
                                                       {u"grdGetallenReeks"_s, u"Drawn series"_s},
@@ -246,7 +247,9 @@ void TestAccessibility::namesFollowTheLanguageFile() {
     for (const auto& [object, name] : expected) {
         QCOMPARE(accessibleOf(w, object)->text(QAccessible::Name), name);
     }
+    QCOMPARE(accessibleOf(w, u"btnStart"_s)->text(QAccessible::Accelerator), u"Alt+D"_s);
     QCOMPARE(accessibleOf(w, u"btnPrint"_s)->text(QAccessible::Accelerator), u"Alt+P"_s);
+    QCOMPARE(accessibleOf(w, u"btnSave"_s)->text(QAccessible::Accelerator), u"Alt+S"_s);
     QCOMPARE(labelsOf(accessibleOf(w, u"cmbxLottoGame"_s)), QStringList{u"Lottery game"_s});
 }
 
@@ -276,26 +279,59 @@ void TestAccessibility::spinBoxValues() {
     QCOMPARE(events.of(QAccessible::ValueChanged).size(), 2);
 }
 
-void TestAccessibility::labelAccessKeyMovesTheFocus() {
+void TestAccessibility::labelsNameTheirFieldsWithoutAKey_data() {
+    QTest::addColumn<QString>("labelName");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QByteArray>("entry");  // the label's line in the language file
+    QTest::addColumn<Qt::Key>("key");       // the letter its mark underlines
+    QTest::addColumn<QString>("name");      // what a screen reader reads
+
+    QTest::newRow("first letter") << u"lblHighestNumber"_s << u"edspTMGetal"_s
+                                  << QByteArray("HighestNumber=&Highest number") << Qt::Key_H
+                                  << u"Highest number"_s;
+    QTest::newRow("inner letter") << u"lblDraws"_s << u"edspTrekkingen"_s
+                                  << QByteArray("Draws=Dra&ws") << Qt::Key_W << u"Draws"_s;
+    QTest::newRow("game list") << u"lblLottoGame"_s << u"cmbxLottoGame"_s
+                               << QByteArray("LottoGame=Lottery &game") << Qt::Key_G
+                               << u"Lottery game"_s;
+    QTest::newRow("an ampersand and a mark")
+        << u"lblNumberCount"_s << u"edspNummers"_s << QByteArray("NumberCount=R&&D &count")
+        << Qt::Key_C << u"R&D count"_s;
+}
+
+// A label names its field for a screen reader, but a mark in its text gives
+// no key: nothing is announced, and Alt with the letter moves no focus.
+void TestAccessibility::labelsNameTheirFieldsWithoutAKey() {
+    QFETCH(QString, labelName);
+    QFETCH(QString, fieldName);
+    QFETCH(QByteArray, entry);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, name);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile file(dir.filePath(u"english.lng"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("HighestNumber=&Highest number\r\nDraws=Dra&ws\r\n");
+    file.write(entry + "\r\n");
     file.close();
     TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
     QVERIFY(showActive(w));
     w.btnStart->setFocus();
 
-    QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
-    QVERIFY(w.edspTMGetal->isAncestorOf(QApplication::focusWidget()) ||
-            QApplication::focusWidget() == w.edspTMGetal);
-    QTest::keyClick(&w, Qt::Key_W, Qt::AltModifier);
-    QVERIFY(w.edspTrekkingen->isAncestorOf(QApplication::focusWidget()) ||
-            QApplication::focusWidget() == w.edspTrekkingen);
-    // The mark is not part of the name.
-    QCOMPARE(accessibleOf(w.edspTMGetal)->text(QAccessible::Name), u"Highest number"_s);
-    QCOMPARE(accessibleOf(w.lblDraws)->text(QAccessible::Name), u"Draws"_s);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w.btnStart);
+
+    QAccessibleInterface* label = accessibleOf(w, labelName);
+    QAccessibleInterface* field = accessibleOf(w, fieldName);
+    QCOMPARE(label->text(QAccessible::Name), name);
+    QCOMPARE(labelsOf(field), QStringList{name});
+    const auto labelled = label->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.constFirst().first->object(), field->object());
+    // The game list names its own keys (Down opens it); no Alt+ key is named.
+    QVERIFY(!field->text(QAccessible::Accelerator).contains(u"Alt"_s));
+    if (field->role() == QAccessible::SpinBox) {
+        QCOMPARE(field->text(QAccessible::Name), name);
+    }
 }
 
 void TestAccessibility::gridTable_data() {

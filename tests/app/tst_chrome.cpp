@@ -176,6 +176,8 @@ private Q_SLOTS:
 
     void accessKey_data();
     void accessKey();
+    void sharedAccessKey_data();
+    void sharedAccessKey();
     void focusFrameOnlyForKeyboard_data();
     void focusFrameOnlyForKeyboard();
 
@@ -562,6 +564,21 @@ void TestChrome::captionBandPresses_data() {
     QTest::newRow("inside the right edge, right button")
         << QPoint(708, 20) << Qt::RightButton << false << true;
     QTest::newRow("close button") << QPoint(700, 10) << Qt::LeftButton << false << false;
+    QTest::newRow("band's painted foot") << QPoint(300, 26) << Qt::LeftButton << true << false;
+    QTest::newRow("band's painted foot, right button")
+        << QPoint(300, 26) << Qt::RightButton << false << true;
+    QTest::newRow("band's lowest row") << QPoint(300, 27) << Qt::LeftButton << true << false;
+    QTest::newRow("band's lowest row, right button")
+        << QPoint(300, 27) << Qt::RightButton << false << true;
+    QTest::newRow("band's lowest row, left edge")
+        << QPoint(2, 27) << Qt::LeftButton << false << false;
+    QTest::newRow("first row below the band")
+        << QPoint(300, 28) << Qt::LeftButton << false << false;
+    QTest::newRow("first row below the band, right button")
+        << QPoint(300, 28) << Qt::RightButton << false << false;
+    QTest::newRow("a tab's top row") << QPoint(30, 27) << Qt::LeftButton << false << false;
+    QTest::newRow("a tab's top row, right button")
+        << QPoint(30, 27) << Qt::RightButton << false << false;
     QTest::newRow("tab row") << QPoint(400, 40) << Qt::LeftButton << false << false;
     QTest::newRow("tab row, right button") << QPoint(400, 40) << Qt::RightButton << false << false;
 }
@@ -711,6 +728,66 @@ void TestChrome::accessKey() {
         QTest::qWait(250);  // a click from a key comes after a short press animation
         QCOMPARE(clicked.count(), 0);
     }
+}
+
+void TestChrome::sharedAccessKey_data() {
+    QTest::addColumn<bool>("saveFirstInTabOrder");
+    QTest::addColumn<QString>("startState");  // "shown", "hidden" or "disabled"
+    QTest::addColumn<bool>("focusOnSave");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("startClicks");
+    QTest::addColumn<int>("saveClicks");
+
+    QTest::newRow("the first in tab order clicks") << false << u"shown"_s << false << 1 << 1 << 0;
+    QTest::newRow("tab order decides, not creation") << true << u"shown"_s << false << 1 << 0 << 1;
+    QTest::newRow("every press clicks the same button")
+        << false << u"shown"_s << false << 3 << 3 << 0;
+    QTest::newRow("with the focus on the other one") << false << u"shown"_s << true << 2 << 2 << 0;
+    QTest::newRow("the first hidden: the second clicks")
+        << false << u"hidden"_s << false << 2 << 0 << 2;
+    QTest::newRow("the first disabled: the second clicks")
+        << false << u"disabled"_s << false << 1 << 0 << 1;
+}
+
+// Two buttons with the same access key: Alt with it clicks, and never moves
+// the focus between them.
+void TestChrome::sharedAccessKey() {
+    QFETCH(bool, saveFirstInTabOrder);
+    QFETCH(QString, startState);
+    QFETCH(bool, focusOnSave);
+    QFETCH(int, presses);
+    QFETCH(int, startClicks);
+    QFETCH(int, saveClicks);
+
+    QWidget window;
+    window.resize(300, 100);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto* start = new GlowButton(&window);
+    start->setText(u"&Start"_s);
+    start->setGeometry(10, 10, 91, 31);
+    auto* save = new GlowButton(&window);
+    save->setText(u"&Save"_s);
+    save->setGeometry(110, 10, 91, 31);
+    if (saveFirstInTabOrder) {
+        QWidget::setTabOrder(save, start);
+    }
+    start->setVisible(startState != u"hidden");
+    start->setEnabled(startState != u"disabled");
+    QSignalSpy startClicked(start, &GlowButton::clicked);
+    QSignalSpy saveClicked(save, &GlowButton::clicked);
+    QVERIFY(showActive(&window));
+    QWidget* focus = focusOnSave ? static_cast<QWidget*>(save) : other;
+    focus->setFocus();
+
+    for (int i = 1; i <= presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(startClicked.count() + saveClicked.count(), i);
+    }
+    QTest::qWait(150);  // a click from a key comes after a short press animation
+    QCOMPARE(startClicked.count(), startClicks);
+    QCOMPARE(saveClicked.count(), saveClicks);
+    QCOMPARE(QApplication::focusWidget(), focus);
 }
 
 void TestChrome::focusFrameOnlyForKeyboard_data() {

@@ -7,6 +7,7 @@
 #include "modalboxes.h"
 #include "tfrmmain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -94,8 +95,24 @@ struct MenuSeen {
     QPoint at;
 };
 
+// How the entry is chosen: as a user does, or through the entry's press
+// action, as a screen reader does.
+enum class Chooser { User, ScreenReader };
+
+void pressAsScreenReader(QMenu* menu, const QString& choice) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; list != nullptr && i < list->childCount(); ++i) {
+        QAccessibleInterface* entry = list->child(i);
+        if (entry->text(QAccessible::Name) == choice && entry->actionInterface() != nullptr) {
+            entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+    // A menu the press left open would hold the test: close it a moment later.
+    QTimer::singleShot(200, menu, &QMenu::close);
+}
+
 template <class Open>
-MenuSeen useMenu(Open&& open, const QString& choice) {
+MenuSeen useMenu(Open&& open, const QString& choice, Chooser chooser = Chooser::User) {
     MenuSeen seen;
     QTimer poll;
     poll.setInterval(1);
@@ -115,7 +132,9 @@ MenuSeen useMenu(Open&& open, const QString& choice) {
             }
         }
         seen.at = menu->pos();
-        if (chosen != nullptr) {
+        if (chosen != nullptr && chooser == Chooser::ScreenReader) {
+            pressAsScreenReader(menu, choice);
+        } else if (chosen != nullptr) {
             menu->setActiveAction(chosen);
             QTest::keyClick(menu, Qt::Key_Return);
         } else {
@@ -132,6 +151,25 @@ QRect globalViewport(const GridView* view) {
     return {view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size()};
 }
 
+// Plays the user's steps on the grid: "click R" and "shift-click R" on row R,
+// "key NAME" (e.g. "shift+Up", "ctrl+A"), "menu ENTRY" from the context menu.
+void playSteps(GridView* view, const QStringList& steps) {
+    for (const QString& step : steps) {
+        const QString verb = step.section(u' ', 0, 0);
+        const QString rest = step.section(u' ', 1);
+        if (verb == u"click" || verb == u"shift-click") {
+            const QPoint at = view->cellRect(2, rest.toInt()).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton,
+                              verb == u"click" ? Qt::KeyboardModifiers() : Qt::ShiftModifier, at);
+        } else if (verb == u"key") {
+            press(view, rest);
+        } else {
+            const MenuSeen menu = useMenu([&] { press(view, u"shift+F10"_s); }, rest);
+            QVERIFY2(menu.entries.contains(rest), qPrintable(menu.entries.join(u", ")));
+        }
+    }
+}
+
 }  // namespace
 
 class TestGridCommands : public QObject {
@@ -144,11 +182,13 @@ private Q_SLOTS:
     void largeCopies();
     void contextMenu_data();
     void contextMenu();
+    void rightClickSelectsFirst_data();
+    void rightClickSelectsFirst();
+    void screenReaderChoosesFromTheMenu();
 };
 
 void TestGridCommands::copy_data() {
-    // Steps: "click R", "shift-click R", "key NAME" (e.g. "shift+Up",
-    // "ctrl+A"), "menu ENTRY".
+    // Steps as playSteps() takes them.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
@@ -184,19 +224,9 @@ void TestGridCommands::copy() {
     view->setFocus();
     QGuiApplication::clipboard()->clear();
 
-    for (const QString& step : steps) {
-        const QString verb = step.section(u' ', 0, 0);
-        const QString rest = step.section(u' ', 1);
-        if (verb == u"click" || verb == u"shift-click") {
-            const QPoint at = view->cellRect(2, rest.toInt()).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton,
-                              verb == u"click" ? Qt::KeyboardModifiers() : Qt::ShiftModifier, at);
-        } else if (verb == u"key") {
-            press(view, rest);
-        } else {
-            const MenuSeen menu = useMenu([&] { press(view, u"shift+F10"_s); }, rest);
-            QVERIFY2(menu.entries.contains(rest), qPrintable(menu.entries.join(u", ")));
-        }
+    playSteps(view, steps);
+    if (QTest::currentTestFailed()) {
+        return;
     }
 
     const GridModel& grid = view->model();
@@ -324,11 +354,74 @@ void TestGridCommands::contextMenu() {
     QVERIFY(globalViewport(view).contains(menu.at));
     QCOMPARE(view->model().sortColumn().value_or(-1), sortedBy);
     QCOMPARE(sorted.count(), sortedBy >= 0 ? 1 : 0);
-    if (!byKeys) {
-        // A right click leaves the selection as it was.
-        QCOMPARE(view->selectionTop(), 1);
-        QCOMPARE(view->selectionBottom(), 1);
-    }
+}
+
+void TestGridCommands::rightClickSelectsFirst_data() {
+    // Steps before the right click, as for copy().
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("clicked");  // column, row
+    QTest::addColumn<int>("first");       // the rows Copy then takes
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("currentColumn");
+
+    QTest::newRow("outside the selection: that cell first")
+        << QStringList{} << QPoint(4, 4) << 4 << 4 << 4;
+    QTest::newRow("below a range: that cell alone")
+        << QStringList{u"click 2"_s, u"shift-click 5"_s} << QPoint(1, 8) << 8 << 8 << 1;
+    QTest::newRow("inside a range: the range stays")
+        << QStringList{u"click 2"_s, u"shift-click 5"_s} << QPoint(5, 3) << 2 << 5 << 2;
+    QTest::newRow("on the range's first row: the range stays")
+        << QStringList{u"click 5"_s, u"shift-click 2"_s} << QPoint(0, 5) << 2 << 5 << 2;
+    QTest::newRow("everything selected: stays so")
+        << QStringList{u"key ctrl+A"_s} << QPoint(3, 7) << 0 << 10 << 0;
+    QTest::newRow("on a heading: the selection stays")
+        << QStringList{u"click 6"_s} << QPoint(3, 0) << 6 << 6 << 2;
+}
+
+// As in a spreadsheet, the menu's Copy takes what the right click pointed
+// at, unless it pointed into the selection.
+void TestGridCommands::rightClickSelectsFirst() {
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, clicked);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    TfrmMain w;
+    QVERIFY(showActive(w));
+    QVERIFY(drawSeeded(w, 10));
+    GridView* view = w.grdGetallenReeks;
+    view->setFocus();
+    QGuiApplication::clipboard()->clear();
+    playSteps(view, steps);
+
+    const MenuSeen menu = useMenu(
+        [&] {
+            const QPoint at = view->cellRect(clicked.x(), clicked.y()).center();
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, {},
+                              view->viewport()->mapTo(&w, at));
+        },
+        u"Kopiëren"_s);
+    QVERIFY(menu.entries.contains(u"Kopiëren"_s));
+    QCOMPARE(QGuiApplication::clipboard()->text(), expectedText(view->model(), first, last));
+    QCOMPARE(view->selectionTop(), first == 0 ? 1 : first);
+    QCOMPARE(view->selectionBottom(), last);
+    QTEST(view->currentColumn(), "currentColumn");
+}
+
+void TestGridCommands::screenReaderChoosesFromTheMenu() {
+    QTemporaryDir dir;
+    TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
+    QVERIFY(showActive(w));
+    QVERIFY(drawSeeded(w, 10));
+    GridView* view = w.grdGetallenReeks;
+    view->setFocus();
+    const MenuSeen menu = useMenu(
+        [&] {
+            press(view, u"Right"_s);
+            press(view, u"shift+F10"_s);
+        },
+        u"Sorteren op B2"_s, Chooser::ScreenReader);
+    QVERIFY(menu.entries.contains(u"Sorteren op B2"_s));
+    QCOMPARE(view->model().sortColumn().value_or(-1), 1);
 }
 
 QTEST_MAIN(TestGridCommands)

@@ -8,11 +8,15 @@
 #include "savewithprogress.h"
 #include "tfrmmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -158,12 +162,15 @@ private Q_SLOTS:
     void typedNameSavesTheGrid_data();
     void typedNameSavesTheGrid();
     void dialogOffersOneHtmlType();
+    void dialogSpeaksTheWindowsLanguage_data();
+    void dialogSpeaksTheWindowsLanguage();
     void lastNameIsOfferedAgainAndCancelKeepsIt();
     void replacesWithoutAskingAndRepeatsExactly();
     void createFailureShowsTheSystemsWords();
     void fullDeviceIsReportedAndKept();
     void fullDiskKeepsTheOldFile();
     void coloursAreTakenWhenSaving();
+    void longSaveCanBeCancelled_data();
     void longSaveCanBeCancelled();
 };
 
@@ -218,6 +225,58 @@ void TestHtmlSave::dialogOffersOneHtmlType() {
     QCOMPARE(suffix, u"html"_s);
     QCOMPARE(mode, QFileDialog::AcceptSave);
     QVERIFY(!asksBeforeReplacing);
+}
+
+void TestHtmlSave::dialogSpeaksTheWindowsLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("nameLabel");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("cancelButton");
+
+    QTest::newRow("Dutch window") << false << u"Bestands&naam:"_s << u"Op&slaan"_s
+                                  << u"Annuleren"_s;
+    QTest::newRow("with english.lng") << true << u"File &name:"_s << u"Save"_s << u"Cancel"_s;
+}
+
+// Qt's own dialog speaks the window's language, as far as Qt has words for it.
+void TestHtmlSave::dialogSpeaksTheWindowsLanguage() {
+    QFETCH(bool, english);
+    if (onWindowsElse(true, false)) {
+        QSKIP("Windows' own dialog speaks the system's language");
+    }
+    if (!english &&
+        !QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_nl.qm"_s)) {
+        QSKIP("Qt's Dutch translation is not installed (qt6-translations-l10n)");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (english) {
+        QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_FIXTURES "/../../lang/english.lng"),
+                            dir.filePath(u"english.lng"_s)));
+    }
+    auto window = startedWindow(dir);
+    QString nameLabel;
+    QString saveButton;
+    QString cancelButton;
+    const Encounter seen = play(
+        [&](QFileDialog& dialog) {
+            if (const auto* label = dialog.findChild<QLabel*>(u"fileNameLabel"_s)) {
+                nameLabel = label->text();
+            }
+            if (const auto* buttons = dialog.findChild<QDialogButtonBox*>(u"buttonBox"_s)) {
+                for (QAbstractButton* button : buttons->buttons()) {
+                    const auto role = buttons->buttonRole(button);
+                    (role == QDialogButtonBox::AcceptRole ? saveButton : cancelButton) =
+                        button->text();
+                }
+            }
+            dialog.reject();
+        },
+        [&] { window->btnSaveClick(); });
+    QCOMPARE(seen.fileDialogs, 1);
+    QTEST(nameLabel, "nameLabel");
+    QTEST(saveButton, "saveButton");
+    QTEST(cancelButton, "cancelButton");
 }
 
 void TestHtmlSave::lastNameIsOfferedAgainAndCancelKeepsIt() {
@@ -340,11 +399,27 @@ void TestHtmlSave::coloursAreTakenWhenSaving() {
     QCOMPARE(readFile(path), expectedFile(*owner.grid, 0x000080, 0xFFFF00, 0x404040));
 }
 
+void TestHtmlSave::longSaveCanBeCancelled_data() {
+    QTest::addColumn<bool>("secondName");
+    QTest::newRow("replaced") << false;
+    // A file with a second name is written in place, its old content kept
+    // to put back.
+    QTest::newRow("written in place") << true;
+}
+
 void TestHtmlSave::longSaveCanBeCancelled() {
+    QFETCH(bool, secondName);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"grid.html"_s);
     QVERIFY(writeFile(path, "old content"));
+    QStringList names{u"grid.html"_s};
+    if (secondName) {
+        if (!testing::makeHardLink(path, dir.filePath(u"alias.html"_s))) {
+            QSKIP("no second names for files here");
+        }
+        names.prepend(u"alias.html"_s);
+    }
     Owner owner(static_cast<int>(kHtmlProgressCells / 6) + 1000);
 
     bool offered = false;
@@ -356,8 +431,10 @@ void TestHtmlSave::longSaveCanBeCancelled() {
     });
     QCOMPARE(owner.save(path), std::nullopt);
     QVERIFY(offered);
-    QCOMPARE(readFile(path), QByteArray("old content"));
-    QCOMPARE(entries(dir.path()), QStringList{u"grid.html"_s});
+    for (const QString& name : names) {
+        QCOMPARE(readFile(dir.filePath(name)), QByteArray("old content"));
+    }
+    QCOMPARE(entries(dir.path()), names);
     QVERIFY(owner.widget.findChild<QProgressDialog*>() == nullptr);
 }
 

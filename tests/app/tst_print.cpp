@@ -31,6 +31,7 @@
 
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -306,6 +307,7 @@ private Q_SLOTS:
     void printingTwiceGivesTwoJobs();
     void failuresAreReported_data();
     void failuresAreReported();
+    void cancelLeavesNothingOnThePrinter_data();
     void cancelLeavesNothingOnThePrinter();
     void pdfStopsAtTheFirstRefusedWrite_data();
     void pdfStopsAtTheFirstRefusedWrite();
@@ -594,22 +596,43 @@ void TestPrint::failuresAreReported() {
     }
 }
 
+void TestPrint::cancelLeavesNothingOnThePrinter_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("cancel");
+
+    QTest::newRow("Dutch window") << false << u"Afdrukken…"_s << u"Annuleren"_s;
+    QTest::newRow("with english.lng") << true << u"Printing…"_s << u"Cancel"_s;
+}
+
 void TestPrint::cancelLeavesNothingOnThePrinter() {
+    QFETCH(bool, english);
     REQUIRE_SPOOLER();
+    QTemporaryDir dir;
+    if (english) {
+        QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_FIXTURES "/../../lang/english.lng"),
+                            dir.filePath(u"english.lng"_s)));
+    }
     // Long enough for the dialog to come up: it shows once the job looks
     // like taking more than half a second, and only then lets events through.
-    TfrmMain w;
+    TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
     drawStartupGrid(w, 50'000);
     const GridSnapshot before = snapshot(w.grdGetallenReeks->model());
     const QSet<int> jobsBefore = jobIds(m_queue);
 
     int maximum = 0;
+    QString label;
+    QString cancel;
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto* dialog = w.findChild<QProgressDialog*>();
         if (dialog && dialog->isVisible() && !dialog->wasCanceled()) {
             maximum = dialog->maximum();
+            label = dialog->labelText();
+            if (const auto* button = dialog->findChild<QPushButton*>()) {
+                cancel = button->text();
+            }
             dialog->cancel();
         }
     });
@@ -619,6 +642,9 @@ void TestPrint::cancelLeavesNothingOnThePrinter() {
 
     QVERIFY2(box.isEmpty(), qPrintable(box));
     QVERIFY2(maximum > 2, "no progress dialog for a job of several pages");
+    // In the window's language, as every text of its own.
+    QTEST(label, "label");
+    QTEST(cancel, "cancel");
     QCOMPARE(jobIds(m_queue), jobsBefore);
     QCOMPARE(snapshot(w.grdGetallenReeks->model()), before);
     // Nothing stays open, and the next print goes through.

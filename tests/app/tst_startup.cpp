@@ -89,7 +89,8 @@ private Q_SLOTS:
     void wheelOverCaptionBar();
     void helpButtonOpensHomePage();
     void collapsingGrowsThePageArea();
-    void systemMenuOnRightPress();
+    void systemMenu_data();
+    void systemMenu();
     void showsAsStarted_data();
     void showsAsStarted();
     void titleComesFromTheProgramFile();
@@ -334,27 +335,70 @@ void TestStartup::collapsingGrowsThePageArea() {
     QCOMPARE(w->OfficePager->geometry(), QRect(0, 61, 715, 535));
 }
 
-void TestStartup::systemMenuOnRightPress() {
+void TestStartup::systemMenu_data() {
+    QTest::addColumn<bool>("english");
+    // "press": a right press in the caption band; "Alt+Space": with the focus
+    // on the named control.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QStringList>("commands");
+
+    const QStringList dutch{u"&Vorige grootte"_s, u"Mi&nimaliseren"_s, u"Ma&ximaliseren"_s,
+                            u"&Sluiten"_s};
+    const QStringList english{u"&Restore"_s, u"Mi&nimize"_s, u"Ma&ximize"_s, u"&Close"_s};
+    QTest::newRow("right press") << false << u"press"_s << u"btnStart"_s << dutch;
+    QTest::newRow("right press, English") << true << u"press"_s << u"btnStart"_s << english;
+    QTest::newRow("Alt+Space in a field")
+        << false << u"Alt+Space"_s << u"edspTrekkingen"_s << dutch;
+    QTest::newRow("Alt+Space in the grid")
+        << false << u"Alt+Space"_s << u"grdGetallenReeks"_s << dutch;
+    QTest::newRow("Alt+Space on a button") << false << u"Alt+Space"_s << u"btnSave"_s << dutch;
+    QTest::newRow("Alt+Space on the caption bar, English")
+        << true << u"Alt+Space"_s << u"CaptionOfficePager"_s << english;
+}
+
+// The stand-in for the system menu: in the window's language, from the
+// caption band at the pointer and from the keyboard at the window's corner.
+void TestStartup::systemMenu() {
+    QFETCH(bool, english);
+    QFETCH(QString, how);
+    QFETCH(QString, focused);
     if (onWindowsElse(true, false)) {
         QSKIP("the system's own menu is Windows', not a widget; the end-to-end run opens it");
     }
     QTemporaryDir dir;
+    if (english) {
+        QVERIFY(QFile::copy(QStringLiteral(TREKKOMAT_FIXTURES "/../../lang/english.lng"),
+                            dir.filePath(u"english.lng"_s)));
+    }
     auto w = windowIn(dir);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QStringList actions;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->findChild<QWidget*>(focused)->setFocus();
+    QStringList commands;
+    QPoint at;
     QTimer::singleShot(50, w.get(), [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (QAction* a : menu->actions()) {
                 if (!a->isSeparator()) {
-                    actions << a->text();
+                    commands << a->text();
                 }
             }
+            at = menu->pos();
             menu->close();
         }
     });
-    QTest::mousePress(w->CaptionOfficePager, Qt::RightButton, {}, QPoint(300, 12));
-    QCOMPARE(actions, (QStringList{u"&Restore"_s, u"Mi&nimize"_s, u"Ma&ximize"_s, u"&Close"_s}));
+    QPoint expected = w->mapToGlobal(QPoint(0, 0));
+    if (how == u"press") {
+        const QPoint press(300, 12);
+        expected = w->CaptionOfficePager->mapToGlobal(press);
+        QTest::mousePress(w->CaptionOfficePager, Qt::RightButton, {}, press);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::AltModifier);
+    }
+    QTEST(commands, "commands");
+    QCOMPARE(at, expected);
     QVERIFY(w->isVisible());
 }
 

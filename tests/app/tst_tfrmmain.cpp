@@ -9,15 +9,48 @@
 #include "tfrmmain.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
+using trekkomat::StartupShow;
 using trekkomat::testing::closeMessageBoxes;
 
 namespace {
+
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Writes the language file beside the window's program file: "shipped" for
+// the one that ships with the program, "" for none.
+bool putLanguageFile(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath(u"english.lng"_s);
+    if (content == "shipped") {
+        return QFile::copy(QStringLiteral(TREKKOMAT_FIXTURES "/../../lang/english.lng"), path);
+    }
+    if (content.isEmpty()) {
+        return true;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Whether the focus is on `widget` or one of its parts.
+bool focusIn(const QWidget* widget) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
+}
 
 QStringList gridRow(TfrmMain& w, int row) {
     QStringList texts;
@@ -37,11 +70,16 @@ private Q_SLOTS:
     void componentBounds();
     void tabOrder();
     void windowIsFramelessAndCentred();
+    void windowManagerMayNotResize();
     void presetsOnlyByUser_data();
     void presetsOnlyByUser();
     void startOutcomes_data();
     void startOutcomes();
     void everyCellIsCentred();
+    void accessKeys_data();
+    void accessKeys();
+    void focusComesBackFromHelp_data();
+    void focusComesBackFromHelp();
 };
 
 void TestTfrmMain::componentBounds_data() {
@@ -105,11 +143,35 @@ void TestTfrmMain::windowIsFramelessAndCentred() {
     TfrmMain w;
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.size(), QSize(715, 596));
+    // Placed before it is shown: a window manager maps it where Qt thinks it is.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred(std::max(0, (work.width() - 715) / 2),
+                         std::max(0, (work.height() - 596) / 2));
+    QCOMPARE(w.pos(), centred);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(w.pos().x(), std::max(0, (work.width() - 715) / 2));
-    QCOMPARE(w.pos().y(), std::max(0, (work.height() - 596) / 2));
+    QCOMPARE(w.pos(), centred);
+    QCOMPARE(w.mapToGlobal(QPoint(0, 0)), centred);
+}
+
+void TestTfrmMain::windowManagerMayNotResize() {
+    TfrmMain w;
+    // Equal minimum and maximum sizes are what a window manager honours.
+    QCOMPARE(w.minimumSize(), QSize(715, 596));
+    QCOMPARE(w.maximumSize(), QSize(715, 596));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.windowHandle()->resize(815, 696);
+    QTRY_COMPARE(w.size(), QSize(715, 596));
+
+    // Maximising lifts the bound; back to normal, it holds again.
+    w.showAsStarted(StartupShow::Maximised);
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_VERIFY(w.width() > 715 || w.height() > 596);
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), QSize(715, 596));
+    QCOMPARE(w.maximumSize(), QSize(715, 596));
 }
 
 void TestTfrmMain::presetsOnlyByUser_data() {
@@ -231,6 +293,124 @@ void TestTfrmMain::everyCellIsCentred() {
             QCOMPARE(v, trekkomat::VAlign::Top);
         }
     }
+}
+
+void TestTfrmMain::accessKeys_data() {
+    QTest::addColumn<QByteArray>("languageFile");
+    QTest::addColumn<Qt::Key>("key");      // pressed with Alt
+    QTest::addColumn<QString>("clicked");  // the button it clicks; empty: none
+
+    QTest::newRow("Dutch: Start") << QByteArray() << Qt::Key_S << u"btnStart"_s;
+    QTest::newRow("Dutch: Afdrukken") << QByteArray() << Qt::Key_A << u"btnPrint"_s;
+    QTest::newRow("Dutch: Opslaan") << QByteArray() << Qt::Key_O << u"btnSave"_s;
+    QTest::newRow("shipped English: Draw") << QByteArray("shipped") << Qt::Key_D << u"btnStart"_s;
+    QTest::newRow("shipped English: Print") << QByteArray("shipped") << Qt::Key_P << u"btnPrint"_s;
+    QTest::newRow("shipped English: Save") << QByteArray("shipped") << Qt::Key_S << u"btnSave"_s;
+    QTest::newRow("Start and Save share S: Start, first in tab order")
+        << QByteArray("StartButton=Start\r\nSaveButton=Save\r\n") << Qt::Key_S << u"btnStart"_s;
+    QTest::newRow("a label's mark is no key")
+        << QByteArray("Draws=Number of &draws\r\nLottoGame=Lottery &game\r\n") << Qt::Key_D
+        << QString();
+    QTest::newRow("a label's mark takes no key from a button")
+        << QByteArray("LottoGame=Lottery &game\r\nStartButton=Go\r\n") << Qt::Key_G
+        << u"btnStart"_s;
+}
+
+// Alt with a button's letter clicks that button and leaves the focus where
+// it is, whatever field the user is in.
+void TestTfrmMain::accessKeys() {
+    QFETCH(QByteArray, languageFile);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, clicked);
+    QTemporaryDir dir;
+    QVERIFY(putLanguageFile(dir, languageFile));
+    TfrmMain w(nullptr, dir.filePath(u"Trekkomat"_s));
+    QVERIFY(showActive(w));
+    std::vector<std::pair<GlowButton*, std::unique_ptr<QSignalSpy>>> buttons;
+    for (GlowButton* button : {w.btnStart, w.btnPrint, w.btnSave}) {
+        // Only the click is of interest here, not a print or a save dialog.
+        QObject::disconnect(button, &GlowButton::clicked, &w, nullptr);
+        buttons.emplace_back(button, std::make_unique<QSignalSpy>(button, &GlowButton::clicked));
+    }
+
+    for (QWidget* field : QList<QWidget*>{w.edspTrekkingen, w.cmbxLottoGame, w.grdGetallenReeks}) {
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(150);  // a click from a key comes after a short press animation
+        QVERIFY2(focusIn(field), qPrintable(field->objectName()));
+        for (const auto& [button, spy] : buttons) {
+            QCOMPARE(spy->count(), button->objectName() == clicked ? 1 : 0);
+            spy->clear();
+        }
+    }
+}
+
+void TestTfrmMain::focusComesBackFromHelp_data() {
+    QTest::addColumn<QString>("focused");
+    // "click TAB" clicks a tab of the caption bar, "key KEY" presses a key
+    // where the focus is.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("focusAfter");
+
+    const QStringList mouse{u"click 1"_s, u"click 0"_s};
+    QTest::newRow("draws field, by mouse") << u"edspTrekkingen"_s << mouse << u"edspTrekkingen"_s;
+    QTest::newRow("game list, by mouse") << u"cmbxLottoGame"_s << mouse << u"cmbxLottoGame"_s;
+    QTest::newRow("grid, by mouse") << u"grdGetallenReeks"_s << mouse << u"grdGetallenReeks"_s;
+    QTest::newRow("Save, by mouse") << u"btnSave"_s << mouse << u"btnSave"_s;
+    QTest::newRow("to Help by mouse, back by arrow")
+        << u"edspNummers"_s << QStringList{u"click 1"_s, u"key Left"_s} << u"edspNummers"_s;
+    QTest::newRow("Help twice by mouse")
+        << u"edspTMGetal"_s << QStringList{u"click 1"_s, u"click 0"_s, u"click 1"_s, u"click 0"_s}
+        << u"edspTMGetal"_s;
+    QTest::newRow("caption bar by Tab, arrows: it keeps the focus")
+        << u"edspTrekkingen"_s << QStringList{u"key Tab"_s, u"key Right"_s, u"key Right"_s}
+        << u"CaptionOfficePager"_s;
+}
+
+// Going to Help and back gives the focus back where it was, so that typing
+// goes on there: a digit reaches the field, an arrow key the grid.
+void TestTfrmMain::focusComesBackFromHelp() {
+    QFETCH(QString, focused);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, focusAfter);
+    TfrmMain w;
+    QVERIFY(showActive(w));
+    auto* start = w.findChild<QWidget*>(focused);
+    start->setFocus(Qt::MouseFocusReason);
+    QVERIFY(focusIn(start));
+
+    CaptionBar* bar = w.CaptionOfficePager;
+    for (const QString& step : steps) {
+        const QString what = step.section(u' ', 1);
+        if (step.startsWith(u"click")) {
+            const QPoint at = bar->mapTo(&w, bar->tabRect(what.toInt()).center());
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+        } else {
+            const Qt::Key key = what == u"Tab"    ? Qt::Key_Tab
+                                : what == u"Left" ? Qt::Key_Left
+                                                  : Qt::Key_Right;
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+    }
+    QCOMPARE(w.OfficePager->activePageIndex(), 0);
+    QCOMPARE(bar->activeTab(), 0);
+    QVERIFY2(focusIn(w.findChild<QWidget*>(focusAfter)),
+             qPrintable(QApplication::focusWidget()->objectName()));
+
+    // The next key goes where the focus is, and the page stays.
+    if (auto* spin = qobject_cast<SpinEdit*>(start); spin != nullptr && focusAfter == focused) {
+        spin->setText(u"1"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        QCOMPARE(spin->text(), u"14"_s);
+    } else if (start == w.grdGetallenReeks) {
+        const int row = w.grdGetallenReeks->currentRow();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w.grdGetallenReeks->currentRow(), row + 1);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QCOMPARE(w.OfficePager->activePageIndex(), focusAfter == u"CaptionOfficePager" ? 1 : 0);
 }
 
 QTEST_MAIN(TestTfrmMain)

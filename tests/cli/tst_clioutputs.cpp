@@ -33,11 +33,6 @@ constexpr int kTimeoutMs = 60'000;
 // a while in a sanitizer's build.
 constexpr int kLongPrintoutMs = 300'000;
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The cell texts of an HTML file, in order.
 QStringList htmlCells(const QByteArray& html) {
     QStringList cells;

@@ -20,23 +20,6 @@ using namespace trekkomat::testing;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 bool looksWritten(const QByteArray& bytes, const QString& format) {
     if (format == u"html"_s) {
         return bytes.startsWith("\xEF\xBB\xBF<style>\r\n") && bytes.endsWith("</table>\r\n\r\n");
@@ -62,7 +45,7 @@ void TestSaveTargets::targets_data() {
     for (const QString& format : {u"html"_s, u"pdf"_s}) {
         for (const QString& kind :
              {u"new file"_s, u"existing file"_s, u"symlink to a file"_s, u"FIFO with a reader"_s,
-              u"copy of /dev/full"_s, u"copy of /dev/null"_s,
+              u"FIFO whose reader comes late"_s, u"copy of /dev/full"_s, u"copy of /dev/null"_s,
               u"writable file in a read-only folder"_s, u"full small disk"_s}) {
             QTest::addRow("%s into a %s", qPrintable(format), qPrintable(kind)) << format << kind;
         }
@@ -89,7 +72,7 @@ void TestSaveTargets::targets() {
     } else if (kind == u"symlink to a file"_s) {
         QVERIFY(writeAll(QDir(folder).filePath(u"real"_s), "old"));
         QVERIFY(QFile::link(QDir(folder).filePath(u"real"_s), target));
-    } else if (kind == u"FIFO with a reader"_s) {
+    } else if (kind.startsWith(u"FIFO"_s)) {
         QVERIFY(makeFifo(target));
     } else if (kind.startsWith(u"copy of /dev/"_s)) {
         if (!runningAsRoot()) {
@@ -106,14 +89,9 @@ void TestSaveTargets::targets() {
             // change the file but not the folder.
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
             QVERIFY(::chown(QFile::encodeName(target).constData(), kNobody, kNobody) == 0);
-            program = QDir(folder).filePath(u"trekkomat-cli"_s);
-            QVERIFY(QFile::copy(cliPath(), program));
-            // The printout module the tool loads from beside itself.
-            const QDir built = QFileInfo(cliPath()).dir();
-            for (const QString& module : built.entryList({u"trekkomat-printout*"_s}, QDir::Files)) {
-                QVERIFY(QFile::copy(built.filePath(module), QDir(folder).filePath(module)));
-            }
-            prefix = {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s};
+            program = copyOfCli(cliPath(), folder);
+            QVERIFY(!program.isEmpty());
+            prefix = asNobody();
         }
         QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
     } else if (kind == u"full small disk"_s) {
@@ -131,12 +109,16 @@ void TestSaveTargets::targets() {
     if (kind == u"FIFO with a reader"_s) {
         reader.start(u"cat"_s, {target});
         QVERIFY(reader.waitForStarted());
+    } else if (kind == u"FIFO whose reader comes late"_s) {
+        // The shell's ">" waits for it; so does the tool.
+        reader.start(u"sh"_s, {u"-c"_s, u"sleep 0.5; exec cat \"$0\""_s, target});
+        QVERIFY(reader.waitForStarted());
     }
     const QStringList args = draw + QStringList{u"--"_s + format, target};
     const ProcessRun run = prefix.isEmpty()
                                ? runProgram(program, args)
                                : runProgram(u"setpriv"_s, prefix + QStringList{program} + args);
-    if (kind == u"FIFO with a reader"_s) {
+    if (kind.startsWith(u"FIFO"_s)) {
         QVERIFY(reader.waitForFinished());
     }
 
@@ -151,7 +133,7 @@ void TestSaveTargets::targets() {
     }
 
     // What the target holds afterwards, and what it still is.
-    if (kind == u"FIFO with a reader"_s) {
+    if (kind.startsWith(u"FIFO"_s)) {
         QVERIFY(isFifo(target));
         QVERIFY(looksWritten(reader.readAllStandardOutput(), format));
     } else if (kind.startsWith(u"copy of /dev/"_s)) {
@@ -185,14 +167,19 @@ void TestSaveTargets::targets() {
 
 void TestSaveTargets::standardOutput_data() {
     QTest::addColumn<QString>("format");
-    QTest::newRow("html") << u"html"_s;
-    QTest::newRow("pdf") << u"pdf"_s;
+    QTest::addColumn<QString>("name");
+    for (const QString& format : {u"html"_s, u"pdf"_s}) {
+        QTest::addRow("%s, -", qPrintable(format)) << format << u"-"_s;
+        // The system's own link to wherever standard output goes, here a pipe.
+        QTest::addRow("%s, /dev/stdout", qPrintable(format)) << format << u"/dev/stdout"_s;
+    }
 }
 
 // "-" writes into standard output, so the output can go down a pipe.
 void TestSaveTargets::standardOutput() {
     QFETCH(QString, format);
-    const ProcessRun run = runCli({u"--seed"_s, u"3"_s, u"--"_s + format, u"-"_s});
+    QFETCH(QString, name);
+    const ProcessRun run = runCli({u"--seed"_s, u"3"_s, u"--"_s + format, name});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(looksWritten(run.outBytes, format));
     QVERIFY(!QFileInfo::exists(u"-"_s));

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void htmlOfSomeRows_data();
     void htmlOfSomeRows();
     void copyCarriesTheLooksAlignment();
+    void emptyCells_data();
+    void emptyCells();
 };
 
 void TestGridCopy::copiedRows_data() {
@@ -146,6 +148,40 @@ void TestGridCopy::copyCarriesTheLooksAlignment() {
     QCOMPARE(cellClasses(html), (QStringList{u"c0 c0 c0"_s, u"c0 c0 c0"_s}));
     QVERIFY(html.contains(".c0 {background-color: #FFFFFF;"));
     QVERIFY(html.contains(";text-align: right;vertical-align: bottom}\r\n</style>"));
+}
+
+void TestGridCopy::emptyCells_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("copied");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("empty cell") << 1 << QString() << QByteArray() << QByteArray("&nbsp;");
+    QTest::newRow("empty heading") << 0 << QString() << QByteArray() << QByteArray("&nbsp;");
+    QTest::newRow("blanks only") << 1 << u"  "_s << QByteArray("  ") << QByteArray("&nbsp;");
+    QTest::newRow("a number") << 1 << u"7"_s << QByteArray("7") << QByteArray("7");
+}
+
+// A paste shows what the grid holds; the file keeps its non-breaking spaces.
+void TestGridCopy::emptyCells() {
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, copied);
+    QFETCH(QByteArray, saved);
+    GridModel grid;
+    grid.setExtent(2, 2);
+    grid.setCell(0, 0, u"B1"_s);
+    grid.setCell(1, 0, u"B2"_s);
+    grid.setCell(0, 1, u"12"_s);
+    grid.setCell(1, row, text);
+    const auto cell = [](const QByteArray& inside) { return ">" + inside + "</td>\r\n"; };
+    const QByteArray html = rowsHtml(grid, standardGridLook(), allRows(grid));
+    QVERIFY2(html.contains(cell(copied)), html.constData());
+    QVERIFY(!html.contains("&nbsp;"));
+    QVERIFY(gridHtml(grid, standardGridLook()).contains(cell(saved)));
+    // The rest of the table is the file's.
+    QCOMPARE(QByteArray(html).replace(cell(copied), cell(saved)),
+             gridHtml(grid, standardGridLook()).mid(3));
 }
 
 QTEST_MAIN(TestGridCopy)

@@ -209,7 +209,8 @@ private:
 // cell: each cell's declarations asked one at a time, classes numbered in the
 // order their texts first occur. The export plans its styles without this
 // pass and must come out byte for byte the same.
-QByteArray cellByCellHtml(const GridModel& grid, const GridLook& look, int first, int last) {
+QByteArray cellByCellHtml(const GridModel& grid, const GridLook& look, int first, int last,
+                          EmptyCells emptyCells) {
     QList<QByteArray> classes;
     QByteArray table;
     for (int row = first; row <= last; ++row) {
@@ -223,7 +224,8 @@ QByteArray cellByCellHtml(const GridModel& grid, const GridLook& look, int first
                 classes.append(declarations);
             }
             QString text = grid.cell(col, row);
-            if (text.isEmpty() || (!fixed && text.count(u' ') == text.size())) {
+            const bool blank = text.isEmpty() || (!fixed && text.count(u' ') == text.size());
+            if (blank && emptyCells == EmptyCells::NonBreakingSpace) {
                 text = u"&nbsp;"_s;
             }
             table += "<td class=\"c" + QByteArray::number(classes.indexOf(declarations)) +
@@ -449,10 +451,13 @@ void TestHtmlExport::sameAsCellByCell() {
     if (last < 0) {
         last = model.rowCount() - 1;
     }
-    const QByteArray expected = cellByCellHtml(model, style, first, last);
-    const QByteArray actual = first == 0 && last == model.rowCount() - 1
-                                  ? gridHtml(model, style).mid(3)
-                                  : rowsHtml(model, style, {first, last});
+    // The whole grid as the file has it; a part of it as a copy takes it,
+    // empty cells left empty.
+    const bool whole = first == 0 && last == model.rowCount() - 1;
+    const QByteArray expected = cellByCellHtml(
+        model, style, first, last, whole ? EmptyCells::NonBreakingSpace : EmptyCells::Empty);
+    const QByteArray actual =
+        whole ? gridHtml(model, style).mid(3) : rowsHtml(model, style, {first, last});
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 // Targets a save may meet on a real file system: private copies of devices,
-// a small full disk, FIFOs. Everything lives in the test's own folder; none
-// of it touches the machine's own devices.
+// a small full disk, FIFOs, another user. Everything lives in the test's own
+// folder and mount namespace; none of it touches the machine's own devices
+// or mounts.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,6 +21,22 @@
 #endif
 
 namespace trekkomat::testing {
+
+// Every entry of `folder`, hidden ones too, by name.
+inline QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 #ifdef Q_OS_UNIX
 
@@ -43,12 +64,36 @@ inline bool runningAsRoot() {
     return ::geteuid() == 0;
 }
 
-// A tmpfs of 64 KiB mounted on `path`, unmounted again when this goes. Needs
+// A second name for the file at `path`.
+inline bool makeHardLink(const QString& path, const QString& secondName) {
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()) ==
+           0;
+}
+
+// Whether a case that needs root may be skipped here: under CI=true, a run as
+// root must do it.
+inline bool mayBeSkipped() {
+    return qEnvironmentVariable("CI") != u"true" || !runningAsRoot();
+}
+
+// Moves this process into a mount namespace of its own, once: what it mounts
+// from then on is seen by it and its children only, and goes with them. Needs
 // root.
+inline bool ownMountNamespace() {
+    static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
+                                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return entered;
+}
+
+// A tmpfs of `size` mounted on `path` in this process's own mount namespace,
+// unmounted again when this goes. Needs root.
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString& path) : m_path(QFile::encodeName(path)) {
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k") == 0;
+    explicit SmallDisk(const QString& path, const char* size = "64k")
+        : m_path(QFile::encodeName(path)) {
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted = ownMountNamespace() &&
+                    ::mount("tmpfs", m_path.constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~SmallDisk() {
         if (m_mounted) {
@@ -59,10 +104,51 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
     bool mounted() const { return m_mounted; }
 
+    // Takes every free byte, in a file named "filler".
+    bool fill() const {
+        QFile filler(QString::fromLocal8Bit(m_path) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.error() == QFileDevice::ResourceError;
+    }
+
+    bool makeReadOnly() const {
+        return ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
 private:
     QByteArray m_path;
     bool m_mounted = false;
 };
+
+inline constexpr unsigned kNobody = 65534;
+
+// setpriv's arguments that run the program after them as the user nobody.
+inline QStringList asNobody() {
+    return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--")};
+}
+
+// A copy of the command-line tool `cli` in `folder`, with the printout module
+// it loads from beside itself, for a user who may not reach the build tree.
+inline QString copyOfCli(const QString& cli, const QString& folder) {
+    const QString program = QDir(folder).filePath(QFileInfo(cli).fileName());
+    if (!QFile::copy(cli, program)) {
+        return {};
+    }
+    const QDir built = QFileInfo(cli).dir();
+    for (const QString& module :
+         built.entryList({QStringLiteral("trekkomat-printout*")}, QDir::Files)) {
+        if (!QFile::copy(built.filePath(module), QDir(folder).filePath(module))) {
+            return {};
+        }
+    }
+    return program;
+}
 
 #else
 
@@ -83,10 +169,19 @@ inline bool makeFifo(const QString&) {
 inline bool runningAsRoot() {
     return false;
 }
+// Saving here does not look for a file's second names.
+inline bool makeHardLink(const QString&, const QString&) {
+    return false;
+}
+inline bool mayBeSkipped() {
+    return true;
+}
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString&) {}
+    explicit SmallDisk(const QString&, const char* = "64k") {}
     bool mounted() const { return false; }
+    bool fill() const { return false; }
+    bool makeReadOnly() const { return false; }
 };
 
 #endif

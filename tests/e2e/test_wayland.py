@@ -1,0 +1,56 @@
+"""The window on a Wayland desktop (Weston): through the desktop's X server,
+which the program takes where there is one, and natively where the user asks
+for it. The headless compositor has no seat, so nothing can press anything
+there but a screen reader; the nested one takes pointer and keys."""
+
+import pytest
+
+from program import (SIZE, drag, caption_band_point, changed_from, extents, find, press,
+                     table_texts, until)
+
+WESTON = ("weston-headless", "weston-nested")
+
+
+@pytest.mark.desktops(*WESTON)
+def test_opens_at_its_size_through_the_x_server(program, desktop):
+    # An X window: the program took the desktop's X server, where it asks for
+    # the middle of the screen. Weston's window manager mostly grants it, but
+    # may keep the first window of a session at its own default place; what
+    # must hold is that the program knows where it is.
+    x, y, w, h = program.geometry()
+    assert (w, h) == SIZE
+    assert extents(program.frame) == (x, y) + SIZE
+
+
+@pytest.mark.desktops(*WESTON)
+def test_start_and_close(program):
+    table = find(program.app, "table", "Getrokken reeksen")
+    before = table_texts(table)
+    press(find(program.app, "push button", "Start"))
+    assert changed_from(table, before) is not None, "Start drew nothing new"
+    press(find(program.app, "push button", "Close"))
+    assert program.exit_code() == 0
+
+
+@pytest.mark.desktops("weston-nested")
+def test_caption_band_moves_the_window(program, desktop):
+    wx, wy, _, _ = program.geometry()
+    drag(desktop, caption_band_point(program), (100, 60))
+    assert until(lambda: program.geometry()[:2] == (wx + 100, wy + 60)), (
+        f"the window stands at {program.geometry()[:2]}, not ({wx + 100}, {wy + 60})")
+    # Qt is not told of the new place here: Weston's window manager moves the
+    # frame around the window without the configure event the X conventions
+    # ask of it (Openbox sends one; the same check passes under it).
+
+
+@pytest.mark.desktops(*WESTON)
+def test_natively_when_asked(launch):
+    # The compositor places the window; its size and its controls are the same.
+    program = launch(env={"QT_QPA_PLATFORM": "wayland"})
+    assert extents(program.frame)[2:] == SIZE
+    table = find(program.app, "table", "Getrokken reeksen")
+    before = table_texts(table)
+    press(find(program.app, "push button", "Start"))
+    assert changed_from(table, before) is not None, "Start drew nothing new"
+    press(find(program.app, "push button", "Close"))
+    assert program.exit_code() == 0
