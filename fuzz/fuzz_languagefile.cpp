@@ -1,8 +1,13 @@
 // Any bytes may lie beside the program as its language file. Decoding must
-// never fail, and every text the window asks for must come back sensible.
+// never fail, every text the window asks for must come back sensible, the
+// explanation page its texts fill must stay within its bound and show no
+// markup but bold and line breaks, and a message box must show a bounded
+// part of any text.
 
+#include "explanationpage.h"
 #include "fuzzcheck.h"
 #include "languagefile.h"
+#include "messagetext.h"
 #include "textcatalogue.h"
 
 #include <QByteArrayView>
@@ -39,6 +44,63 @@ constexpr const LocalText* kCatalogue[] = {
     &texts::kNumberCountTooSmall,
     &texts::kTooManyNumbers,
 };
+
+// The page filled row by row under `limit`, checked against Qt's own replace
+// followed by the same cut wherever that stays affordable.
+QString checkedPage(const QStringList& lines, qsizetype limit) {
+    QString page = QString::fromUtf16(kExplanationTemplate);
+    for (const LocalText* entry : kExplanationTexts) {
+        const QString placeholder = u'%' + entry->keyString() + u'%';
+        const QString text = GetLanguageText(lines, entry->keyString(), entry->defaultString());
+        const qsizetype estimate = page.size() + page.count(placeholder) * text.size();
+        QString reference;
+        if (estimate <= 4 * limit) {
+            reference = page;
+            reference.replace(placeholder, text, Qt::CaseSensitive);
+        }
+        const bool cut = fillPlaceholder(page, placeholder, text, limit);
+        FUZZ_CHECK(page.size() <= limit);
+        if (estimate <= 4 * limit) {
+            FUZZ_CHECK(cut == (reference.size() > limit));
+            if (cut) {
+                // Cut at the bound, or one short of it before a character of
+                // two halves.
+                FUZZ_CHECK(reference.startsWith(page) && page.size() >= limit - 1);
+            } else {
+                FUZZ_CHECK(page == reference);
+            }
+        }
+    }
+    return page;
+}
+
+// What the label gets: "<" only where bold begins or ends or a line breaks,
+// bold never nested, and nothing left to change on a second pass.
+void checkMarkup(const QString& page) {
+    const QString shown = explanationMarkup(page);
+    FUZZ_CHECK(shown.size() <= 4 * page.size());
+    FUZZ_CHECK(explanationMarkup(shown) == shown);
+    if (!page.contains(u'<')) {
+        FUZZ_CHECK(shown == page);
+    }
+    bool bold = false;
+    for (qsizetype at = shown.indexOf(u'<'); at >= 0; at = shown.indexOf(u'<', at + 1)) {
+        const qsizetype end = shown.indexOf(u'>', at);
+        FUZZ_CHECK(end > at);
+        QString tag = shown.sliced(at + 1, end - at - 1).toLower();
+        tag.remove(u' ');
+        tag.remove(u'\t');
+        if (tag == u"b") {
+            FUZZ_CHECK(!bold);
+            bold = true;
+        } else if (tag == u"/b") {
+            FUZZ_CHECK(bold);
+            bold = false;
+        } else {
+            FUZZ_CHECK(tag == u"br" || tag == u"br/");
+        }
+    }
+}
 
 // The lines a text should give, written independently of the decoder: cut at
 // the first U+0000, break at CR LF, CR and LF, no entry after a final break.
@@ -101,6 +163,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             FUZZ_CHECK(found);
         }
+
+        // A message box shows the text's beginning and end within its bounds.
+        const QString shown = shownMessageText(text);
+        FUZZ_CHECK(shown.size() <= kMaxMessageChars && shown.count(u'\n') < kMaxMessageLines);
+        if (shown != text) {
+            // The text may hold the mark itself; one of the marks joins the two.
+            bool joined = false;
+            for (qsizetype mark = shown.indexOf(u'…'); mark >= 0 && !joined;
+                 mark = shown.indexOf(u'…', mark + 1)) {
+                joined =
+                    text.startsWith(shown.first(mark)) && text.endsWith(shown.sliced(mark + 1));
+            }
+            FUZZ_CHECK(joined);
+        }
+    }
+
+    // Placeholders that hold placeholders: under the window's bound and under
+    // a small one, so that cuts happen often.
+    for (const qsizetype limit : {kMaxExplanationChars, qsizetype{997}}) {
+        const QString page = checkedPage(lines, limit);
+        FUZZ_CHECK(page == fillExplanationPage(
+                               QString::fromUtf16(kExplanationTemplate),
+                               [&](const LocalText& t) {
+                                   return GetLanguageText(lines, t.keyString(), t.defaultString());
+                               },
+                               limit));
+        checkMarkup(page);
     }
     return 0;
 }

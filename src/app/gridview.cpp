@@ -128,9 +128,7 @@ trekkomat::GridLook GridView::look() const {
     look.fixedColor = rgb(colours.color(QPalette::Button));
     look.cellFont = m_cellLook;
     look.fixedFont = m_fixedLook;
-    look.alignment = [this](int row, int col, HAlign& h, VAlign& v) {
-        cellAlignment(row, col, h, v);
-    };
+    look.alignment = trekkomat::alignmentOfEveryCell(m_alignment);
     return look;
 }
 

@@ -61,7 +61,7 @@ public:
     QFont fixedFont() const { return m_fixedFont; }
 
     // The grid's look as it leaves the window, with the desktop's colours of
-    // this moment. It asks this view for alignments, so it must not outlive it.
+    // this moment.
     trekkomat::GridLook look() const;
 
     int selectionTop() const;

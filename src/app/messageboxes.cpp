@@ -1,6 +1,7 @@
 #include "messageboxes.h"
 
 #include "apptitle.h"
+#include "messagetext.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,7 +11,8 @@
 namespace {
 
 void showBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(),
+                    trekkomat::shownMessageText(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

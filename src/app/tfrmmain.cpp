@@ -7,6 +7,7 @@
 #include "delimitedtext.h"
 #include "desktopshell.h"
 #include "drawseries.h"
+#include "explanationpage.h"
 #include "fonts.h"
 #include "gamelist.h"
 #include "gamepresets.h"
@@ -200,7 +201,7 @@ void TfrmMain::buildExplanationPage() {
     lblExplanation->setWordWrap(true);
     lblExplanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblExplanation->setFocusPolicy(Qt::NoFocus);
-    lblExplanation->setText(QString::fromUtf16(kExplanationTemplate));
+    lblExplanation->setText(explanationMarkup(kExplanationTemplate));
 }
 
 void TfrmMain::showAsStarted(StartupShow mode) {
@@ -273,16 +274,9 @@ void TfrmMain::ApplyLanguage() {
     cmbxLottoGame->addItems(games);
 
     // Each text goes in as it is; what it inserts is not searched again, but
-    // the later rows work on the result of the earlier ones.
-    static constexpr const LocalText* kExplanation[] = {
-        &texts::kExplanationTitle, &texts::kExplanationText1, &texts::kExplanationText2,
-        &texts::kExplanationText3, &texts::kExplanationText4, &texts::kExplanationText5,
-        &texts::kExplanationText6, &texts::kExplanationText7};
-    for (const LocalText* entry : kExplanation) {
-        QString html = lblExplanation->text();
-        html.replace(u'%' + entry->keyString() + u'%', text(*entry), Qt::CaseSensitive);
-        lblExplanation->setText(html);
-    }
+    // the later rows work on the result of the earlier ones. The label sees
+    // the finished page only, in the markup it may show.
+    lblExplanation->setText(explanationMarkup(fillExplanationPage(lblExplanation->text(), text)));
 }
 
 void TfrmMain::SplitDelimitedText(QChar Delimiter, const QString& Text, QStringList& Target) const {

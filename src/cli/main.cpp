@@ -97,11 +97,19 @@ int main(int argc, char* argv[]) {
             wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
         return refuse(argc, argv, *refusal);
     }
-    if (!options.htmlFile.empty()) {
-        return cli::writeHtml(options);
+    if (options.htmlFile.empty() && !wholeGrid) {
+        return draw(options);
     }
-    if (!options.pdfFile.empty() || options.print) {
-        return cli::writePrintouts(argc, argv, options);
+    // Every output asked for shows the same draw: a seed from the clock is
+    // taken once for all of them.
+    cli::Options outputs = options;
+    outputs.seed = options.drawSeed();
+    int status = 0;
+    if (!outputs.htmlFile.empty()) {
+        status = cli::writeHtml(outputs);
     }
-    return draw(options);
+    if (wholeGrid && cli::writePrintouts(argc, argv, outputs) != 0) {
+        status = 1;
+    }
+    return status;
 }

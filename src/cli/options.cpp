@@ -26,6 +26,9 @@ const char kHelpText[] =
     "                (FILE \"-\" is standard output; a device or FIFO is written into,\n"
     "                an existing file is replaced only once the new one is complete)\n"
     "  --print       print the grid on the default printer\n"
+    "                --html, --pdf and --print go together: each output asked for is\n"
+    "                made from the same draw, and the exit code is 1 if any failed;\n"
+    "                on a terminal a long printout shows which page it is at\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -81,7 +84,15 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
             if (i + 1 >= argc) {
                 return {std::nullopt, "option '" + std::string(arg) + "' needs a file name"};
             }
-            (arg == "--html" ? options.htmlFile : options.pdfFile) = argv[++i];
+            std::string& file = arg == "--html" ? options.htmlFile : options.pdfFile;
+            if (!file.empty()) {
+                // Only one of the two files would be written.
+                return {std::nullopt, "option '" + std::string(arg) + "' is given twice"};
+            }
+            file = argv[++i];
+            if (file.empty()) {
+                return {std::nullopt, "the file name for '" + std::string(arg) + "' is empty"};
+            }
             continue;
         }
         std::int32_t* target = nullptr;
@@ -115,6 +126,12 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
             }
             options.seed = *seed;
         }
+    }
+    if (!options.htmlFile.empty() && options.htmlFile == options.pdfFile) {
+        // One would overwrite the other, or both would run into one stream.
+        return {std::nullopt, options.htmlFile == "-"
+                                  ? "'--html' and '--pdf' cannot both write to standard output"
+                                  : "'--html' and '--pdf' name the same file"};
     }
     return {options, {}};
 }

@@ -5,9 +5,12 @@
 #include "gridmodel.h"
 #include "guiplatform.h"
 #include "outputfile.h"
+#include "printprogress.h"
 #include "sinkdevice.h"
 
 #include <QGuiApplication>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +25,10 @@ int writePdf(const std::string& name, const GridModel& grid, const GridLook& loo
         return fail(error->message);
     }
     SinkDevice device(file);
-    const Result<PrintOutcome> outcome = writePdfPrintout(device, PaperSheet{}, grid, look);
+    const Result<PrintOutcome> outcome = [&] {
+        PrintProgressLine progress("PDF");
+        return writePdfPrintout(device, PaperSheet{}, grid, look, std::ref(progress));
+    }();
     if (const auto& failure = file.failure()) {
         return fail(failure->message);
     }
@@ -36,7 +42,10 @@ int writePdf(const std::string& name, const GridModel& grid, const GridLook& loo
 }
 
 int sendToPrinter(const GridModel& grid, const GridLook& look) {
-    const Result<PrintOutcome> outcome = printOnDefaultPrinter(grid, look);
+    const Result<PrintOutcome> outcome = [&] {
+        PrintProgressLine progress("printing");
+        return printOnDefaultPrinter(grid, look, std::ref(progress));
+    }();
     if (!outcome.ok()) {
         return fail(outcome.error().message);
     }

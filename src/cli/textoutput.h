@@ -11,4 +11,7 @@ namespace trekkomat::cli {
 // in a file of its own.
 std::string_view prepareTextLines(std::FILE* stream);
 
+// Whether `stream` goes to a terminal, where a person watches it.
+bool isTerminal(std::FILE* stream);
+
 }  // namespace trekkomat::cli

@@ -1,9 +1,15 @@
 #include "textoutput.h"
 
+#include <unistd.h>
+
 namespace trekkomat::cli {
 
 std::string_view prepareTextLines(std::FILE* /*stream*/) {
     return "\n";
+}
+
+bool isTerminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
 }
 
 }  // namespace trekkomat::cli

@@ -12,4 +12,8 @@ std::string_view prepareTextLines(std::FILE* stream) {
     return "\r\n";
 }
 
+bool isTerminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
+}
+
 }  // namespace trekkomat::cli

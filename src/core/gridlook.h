@@ -30,6 +30,19 @@ using CellAlignment = std::function<void(int row, int col, HAlign& h, VAlign& v)
 // come back to this one place.
 void centreEveryCell(int row, int col, HAlign& h, VAlign& v);
 
+// Where a text sits in its cell.
+struct TextAlignment {
+    HAlign h = HAlign::Left;
+    VAlign v = VAlign::Top;
+    friend bool operator==(const TextAlignment&, const TextAlignment&) = default;
+};
+
+// A grid's rule gives every cell the same answer, so one answer, that for the
+// first cell, stands for all of them: a printout or a file then knows its
+// styles without a pass over millions of cells first. Without a rule, Left
+// and Top.
+TextAlignment alignmentOfEveryCell(const CellAlignment& rule);
+
 // Colours as 0xRRGGBB.
 namespace colours {
 inline constexpr std::uint32_t kWindow = 0xFFFFFF;      // cells, where the desktop has no scheme
@@ -50,16 +63,8 @@ struct GridLook {
     std::uint32_t headingBottom = colours::kHeadingBottom;
     LookFont cellFont;
     LookFont fixedFont{.bold = true};
-    // Without it every cell stays Left and Top.
-    CellAlignment alignment;
-
-    void alignCell(int row, int col, HAlign& h, VAlign& v) const {
-        h = HAlign::Left;
-        v = VAlign::Top;
-        if (alignment) {
-            alignment(row, col, h, v);
-        }
-    }
+    // Every cell's, headings included.
+    TextAlignment alignment;
 };
 
 // The look on a desktop without system colours, as the command line uses it:

@@ -146,26 +146,20 @@ int HtmlTableWriter::classFor(int key) {
 }
 
 void HtmlTableWriter::planStyles() {
-    m_runs.clear();
-    for (std::int64_t row = 0; row < m_rows; ++row) {
-        const int rowKey = row < m_fixedRows ? 9 : 0;
-        for (int col = 0; col < m_cols; ++col) {
-            HAlign h;
-            VAlign v;
-            m_look.alignCell(static_cast<int>(row), col, h, v);
-            const int key = rowKey + horizontalIndex(h) * 3 + verticalIndex(v);
-            int cls = m_classOfKey[static_cast<std::size_t>(key)];
-            if (cls < 0) {
-                cls = classFor(key);
-            }
-            const auto c = static_cast<std::uint32_t>(cls);
-            if (!m_runs.empty() && (m_runs.back() & kClassMask) == c &&
-                (m_runs.back() >> kClassBits) < kMaxRunLength) {
-                m_runs.back() += 1u << kClassBits;
-            } else {
-                m_runs.push_back((1u << kClassBits) | c);
-            }
-        }
+    // Every cell is aligned alike, so the fixed row's cells share one style and
+    // all others another: the styles in order of first use follow from the
+    // grid's shape alone.
+    const int key = horizontalIndex(m_look.alignment.h) * 3 + verticalIndex(m_look.alignment.v);
+    m_headingClass = -1;
+    m_cellClass = -1;
+    if (m_cols == 0) {
+        return;
+    }
+    if (m_fixedRows > 0) {
+        m_headingClass = classFor(9 + key);
+    }
+    if (m_rows > m_fixedRows) {
+        m_cellClass = classFor(key);
     }
 }
 
@@ -182,26 +176,21 @@ bool HtmlTableWriter::start() {
     }
     put("</style>\r\n");
     put(kTableLine);
-    m_run = 0;
-    m_runLeft = 0;
     m_row = 0;
     m_col = 0;
     m_cellsWritten = 0;
     return !m_failed;
 }
 
-void HtmlTableWriter::nextRun() {
-    if (m_run >= m_runs.size()) {
+void HtmlTableWriter::beginRow() {
+    put(kRowStart);
+    if (m_row >= m_rows) {
         // More cells than the shape announced: the style element can no
         // longer be right, so the file is not worth keeping.
         m_failed = true;
-        m_runLeft = kMaxRunLength;
-        m_current = m_lines.at(static_cast<std::size_t>(classFor(0))).get();
-        return;
     }
-    const std::uint32_t run = m_runs[m_run++];
-    m_runLeft = run >> kClassBits;
-    m_current = m_lines[run & kClassMask].get();
+    const int cls = m_row < m_fixedRows ? m_headingClass : m_cellClass;
+    m_current = m_lines.at(static_cast<std::size_t>(cls >= 0 ? cls : classFor(0))).get();
 }
 
 void HtmlTableWriter::textCell(QStringView text) {
@@ -223,8 +212,8 @@ void HtmlTableWriter::textCell(QStringView text) {
 }
 
 void HtmlTableWriter::numberCells(std::span<const std::int32_t> numbers) {
-    // Cells up to the end of the row or of the run share everything but the
-    // number, so they go out in one stretch with a single check for room.
+    // Cells up to the end of the row share everything but the number, so
+    // they go out in one stretch with a single check for room.
     constexpr std::size_t kMaxCellBytes = kSlotSize;
     constexpr std::size_t kMaxStretch = kBufferSize / kMaxCellBytes;
     if (m_cols == 0 && !numbers.empty()) {
@@ -233,14 +222,10 @@ void HtmlTableWriter::numberCells(std::span<const std::int32_t> numbers) {
     }
     while (!numbers.empty()) {
         if (m_col == 0) {
-            put(kRowStart);
-        }
-        if (m_runLeft == 0) {
-            nextRun();
+            beginRow();
         }
         const std::size_t stretch =
-            std::min({numbers.size(), static_cast<std::size_t>(m_cols - m_col),
-                      static_cast<std::size_t>(m_runLeft), kMaxStretch});
+            std::min({numbers.size(), static_cast<std::size_t>(m_cols - m_col), kMaxStretch});
         const ClassLines& lines = *m_current;
         char* const start = reserve(stretch * kMaxCellBytes);
         char* dest = start;
@@ -258,7 +243,6 @@ void HtmlTableWriter::numberCells(std::span<const std::int32_t> numbers) {
         }
         m_used += static_cast<std::size_t>(dest - start);
         numbers = numbers.subspan(stretch);
-        m_runLeft -= static_cast<std::uint32_t>(stretch);
         m_cellsWritten += static_cast<std::int64_t>(stretch);
         m_col += static_cast<int>(stretch);
         if (m_col == m_cols) {
@@ -315,15 +299,7 @@ ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, in
     last = std::min(last, grid.rowCount() - 1);
     const int cols = grid.colCount();
     const int rows = std::max(last - first + 1, 0);
-    // The writer counts its own rows from 0; the alignment rule is asked with
-    // the grid's.
-    GridLook shifted = look;
-    if (first != 0 && look.alignment) {
-        shifted.alignment = [&look, first](int row, int col, HAlign& h, VAlign& v) {
-            look.alignment(row + first, col, h, v);
-        };
-    }
-    HtmlTableWriter out(sink, shifted, cols, rows, std::max(grid.fixedRows() - first, 0));
+    HtmlTableWriter out(sink, look, cols, rows, std::max(grid.fixedRows() - first, 0));
     out.setEmptyCells(emptyCells);
     if (!out.start()) {
         return ExportOutcome::SinkFailed;

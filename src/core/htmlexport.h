@@ -45,8 +45,8 @@ public:
     HtmlTableWriter(const HtmlTableWriter&) = delete;
     HtmlTableWriter& operator=(const HtmlTableWriter&) = delete;
 
-    // Asks for every cell's alignment and writes everything up to the first
-    // row. False when the sink failed.
+    // Writes everything up to the first row, at once whatever the grid's
+    // size. False when the sink failed.
     bool start();
 
     // NonBreakingSpace unless told otherwise.
@@ -67,13 +67,6 @@ public:
     std::int64_t cellCount() const;
 
 private:
-    // A run of cells in row order that share a class. Packed into one word,
-    // so even a grid whose alignment changes from cell to cell costs no more
-    // than its own model.
-    static constexpr int kClassBits = 5;
-    static constexpr std::uint32_t kClassMask = (std::uint32_t{1} << kClassBits) - 1;
-    static constexpr std::uint32_t kMaxRunLength = (std::uint32_t{1} << (32 - kClassBits)) - 1;
-
     // The ready-made lines of one class. Drawn numbers are below 100, so a
     // whole cell line for each of them is kept and a cell costs one copy of
     // a fixed size; the slot's last byte holds the line's length. The copy
@@ -88,15 +81,11 @@ private:
 
     void planStyles();
     int classFor(int key);
-    void nextRun();
+    void beginRow();
     void beginCell() {
         if (m_col == 0) {
-            put(kRowStart);
+            beginRow();
         }
-        if (m_runLeft == 0) {
-            nextRun();
-        }
-        --m_runLeft;
     }
     void endCell() {
         ++m_cellsWritten;
@@ -128,11 +117,10 @@ private:
     std::array<int, 18> m_classOfKey{};                // (fixed row, h, v) -> class, -1 unseen
     std::vector<QByteArray> m_declarations;            // by class
     std::vector<std::unique_ptr<ClassLines>> m_lines;  // by class
-    std::vector<std::uint32_t> m_runs;                 // length << kClassBits | class
+    int m_headingClass = -1;                           // of the fixed row's cells
+    int m_cellClass = -1;                              // of all other cells
 
-    std::size_t m_run = 0;
-    std::uint32_t m_runLeft = 0;
-    const ClassLines* m_current = nullptr;
+    const ClassLines* m_current = nullptr;  // the current row's
     std::int64_t m_row = 0;
     int m_col = 0;
     std::int64_t m_cellsWritten = 0;

@@ -16,7 +16,10 @@ int lineCount(QStringView text) {
 }
 
 // Drawn grids repeat the same few texts millions of times, while asking the
-// printer's font metrics is slow; every distinct text is measured once.
+// printer's font metrics is slow; a text is measured once while it is among
+// the last few ten thousand distinct ones. A grid of millions of distinct
+// texts (a series of every number up to millions) would otherwise keep them
+// all, at about a hundred bytes each.
 class CellWidths {
 public:
     explicit CellWidths(const MeasureText& measure) : m_measure(measure) {}
@@ -31,11 +34,16 @@ public:
         for (const QStringView line : QStringView(text).split(u'\n')) {
             widest = std::max(widest, m_measure(font, line).width);
         }
+        if (cache.size() >= kMaxCached) {
+            cache.clear();
+        }
         cache.insert(text, widest);
         return widest;
     }
 
 private:
+    static constexpr qsizetype kMaxCached = 64 * 1024;
+
     const MeasureText& m_measure;
     std::array<QHash<QString, int>, 2> m_cache;
 };
@@ -52,14 +60,11 @@ PrintPage PrintLayout::page(std::size_t index) const {
     return result;
 }
 
-int PrintLayout::rowHeight(const GridModel& grid, int row) const {
+int PrintLayout::rowHeight(int row) const {
     int lines = 1;
-    for (int col = 0; col < grid.colCount(); ++col) {
-        // Numbers, the bulk of any drawn grid, are one line and need no text.
-        if (grid.isCellEmpty(col, row) || grid.cellNumber(col, row)) {
-            continue;
-        }
-        lines = std::max(lines, lineCount(grid.cell(col, row)));
+    const auto tall = std::lower_bound(tallRows.begin(), tallRows.end(), std::pair{row, 0});
+    if (tall != tallRows.end() && tall->first == row) {
+        lines = tall->second;
     }
     const int line = isHeadingRow(row) ? headingLine : cellLine;
     return lines * line * 9 / 8 + 2 * cellPadding;
@@ -93,23 +98,30 @@ PrintLayout layoutPrint(const GridModel& grid, PrintArea area, const MeasureText
     layout.date.box =
         QRect(area.width - PrintLayout::kDateRightGap - dateWidth, 0, dateWidth, headerLine);
 
+    // One pass over the cells measures the columns and the rows alike.
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
-    std::vector<int> widest(static_cast<std::size_t>(cols), 0);
+    std::vector<int>& widest = layout.columnWidths;
+    widest.assign(static_cast<std::size_t>(cols), 0);
     CellWidths widths(measure);
     for (int row = 0; row < rows; ++row) {
         const PrintFont font = layout.isHeadingRow(row) ? PrintFont::Heading : PrintFont::Cell;
+        int lines = 1;
         for (int col = 0; col < cols; ++col) {
             if (grid.isCellEmpty(col, row)) {
                 continue;
             }
+            const QString text = grid.cell(col, row);
             int& w = widest[static_cast<std::size_t>(col)];
-            w = std::max(w, widths.width(font, grid.cell(col, row)));
+            w = std::max(w, widths.width(font, text));
+            lines = std::max(lines, lineCount(text));
+        }
+        if (lines > 1) {
+            layout.tallRows.emplace_back(row, lines);
         }
     }
-    layout.columnWidths.reserve(widest.size());
-    for (const int w : widest) {
-        layout.columnWidths.push_back(w + PrintLayout::kColumnSpacing);
+    for (int& w : widest) {
+        w += PrintLayout::kColumnSpacing;
     }
 
     layout.columnLefts.resize(layout.columnWidths.size());
@@ -129,7 +141,7 @@ PrintLayout layoutPrint(const GridModel& grid, PrintArea area, const MeasureText
     PrintPage current{0, 0, 0};
     int y = layout.tableTop;
     for (int row = 0; row < rows; ++row) {
-        const int h = layout.rowHeight(grid, row);
+        const int h = layout.rowHeight(row);
         if (current.rowCount > 0 && y + h > layout.tableBottom) {
             layout.rowPages.push_back(current);
             current = PrintPage{0, row, 0};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace trekkomat {
@@ -51,8 +52,9 @@ struct PrintPage {
 };
 
 // The whole printout of a grid, in tenths of a millimetre from the top left
-// corner of the printable area. Row heights are not stored: a grid may hold
-// millions of rows, and rowHeight() recomputes one from the grid on demand.
+// corner of the printable area. A grid may hold millions of rows, so only the
+// rows whose texts run to more than one line keep their line count; every
+// other row has the height of one line.
 struct PrintLayout {
     static constexpr int kColumnSpacing = 20;
     static constexpr int kDateRightGap = 20;
@@ -72,11 +74,14 @@ struct PrintLayout {
     std::vector<PrintBand> bands;
     // The row ranges of the pages of one band; every band repeats them.
     std::vector<PrintPage> rowPages;
+    // (row, lines) of the rows whose tallest text has more than one line, in
+    // row order.
+    std::vector<std::pair<int, int>> tallRows;
 
     std::size_t pageCount() const { return bands.size() * rowPages.size(); }
     // Pages go band by band: all pages of the first band, then the next.
     PrintPage page(std::size_t index) const;
-    int rowHeight(const GridModel& grid, int row) const;
+    int rowHeight(int row) const;
     bool isHeadingRow(int row) const { return row < headingRows; }
     // The space a cell's text is aligned in: the column spacing split between
     // both sides, the padding above and below.

@@ -83,11 +83,14 @@ Result<PrintOutcome> printOnDefaultPrinter(const GridModel& grid, const GridLook
         return Error{u"The print job could not be started: "_s + spool.errorString()};
     }
     const Result<PrintOutcome> painted = writePdfPrintout(spool, sheet, grid, look, progress);
-    if (!painted.ok() || painted.value() == PrintOutcome::Cancelled) {
+    if (painted.ok() && painted.value() == PrintOutcome::Cancelled) {
         return painted;
     }
-    if (!spool.flush()) {
+    if (spool.error() != QFileDevice::NoError || !spool.flush()) {
         return Error{u"The print job could not be completed: "_s + spool.errorString()};
+    }
+    if (!painted.ok()) {
+        return painted;
     }
 
     QByteArray mediaOption = "media";

@@ -84,12 +84,13 @@ void GridPages::paint(QPainter& painter, std::size_t index) const {
         return QRect(m_layout.columnLefts[c], y, m_layout.columnWidths[c], height);
     };
     const int lastColumn = band.firstColumn + band.columnCount;
+    const int alignment = toQtAlignment(m_look.alignment.h, m_look.alignment.v) | Qt::TextDontClip;
     const int lastRow = page.firstRow + page.rowCount;
 
     // Frames go on last: a neighbour's background would cover half the line.
     int y = m_layout.tableTop;
     for (int row = page.firstRow; row < lastRow; ++row) {
-        const int height = m_layout.rowHeight(m_grid, row);
+        const int height = m_layout.rowHeight(row);
         const bool heading = m_layout.isHeadingRow(row);
         painter.setFont(heading ? m_headingFont : m_cellFont);
         for (int col = band.firstColumn; col < lastColumn; ++col) {
@@ -107,11 +108,7 @@ void GridPages::paint(QPainter& painter, std::size_t index) const {
             if (text.isEmpty()) {
                 continue;
             }
-            HAlign h;
-            VAlign v;
-            m_look.alignCell(row, col, h, v);
-            painter.drawText(toDevice(m_layout.textArea(cell)),
-                             toQtAlignment(h, v) | Qt::TextDontClip, text);
+            painter.drawText(toDevice(m_layout.textArea(cell)), alignment, text);
         }
         y += height;
     }
@@ -122,7 +119,7 @@ void GridPages::paint(QPainter& painter, std::size_t index) const {
     painter.setBrush(Qt::NoBrush);
     y = m_layout.tableTop;
     for (int row = page.firstRow; row < lastRow; ++row) {
-        const int height = m_layout.rowHeight(m_grid, row);
+        const int height = m_layout.rowHeight(row);
         for (int col = band.firstColumn; col < lastColumn; ++col) {
             painter.drawRect(toDevice(cellRect(col, y, height)));
         }

@@ -43,8 +43,9 @@ Result<PrintOutcome> paintPages(QPainter& painter, QPagedPaintDevice& device,
                                 const GridPages& pages, const PrintProgress& progress);
 
 // The printout of the grid as a PDF document on `out`, titled after the
-// program, every page portrait on `sheet`. A failure of `out` ends the
-// document and is reported in the device's own words.
+// program, every page portrait on `sheet`. The first write `out` refuses
+// ends the printout at the next page and is reported in the device's own
+// words.
 Result<PrintOutcome> writePdfPrintout(QIODevice& out, const PaperSheet& sheet,
                                       const GridModel& grid, const GridLook& look,
                                       const PrintProgress& progress = {});

@@ -2,6 +2,7 @@
 // file-system entry carries that name is what the start-up meets. None of
 // them may hang the window's creation or make it read without bound.
 
+#include "deadline.h"
 #include "fsentries.h"
 #include "gridmodel.h"
 #include "gridview.h"
@@ -23,52 +24,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using trekkomat::testing::closeMessageBoxes;
+using trekkomat::testing::Deadline;
 
 namespace {
 
 constexpr long kGrowthLimitKb = 64L * 1024L;
 constexpr std::chrono::seconds kStartLimit{60};
-
-// A hang inside the window's constructor cannot be interrupted from the test
-// thread; this ends the process with a message instead of leaving it to the
-// runner's much later timeout.
-class Deadline {
-public:
-    Deadline(std::chrono::seconds limit, const char* what)
-        : m_thread([this, limit, what] {
-              std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-                  std::fprintf(stderr, "FAIL: %s did not finish within %lld s\n", what,
-                               static_cast<long long>(limit.count()));
-                  std::_Exit(EXIT_FAILURE);
-              }
-          }) {}
-    ~Deadline() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
 
 }  // namespace
 

@@ -4,12 +4,14 @@
 // Tests that need the spooler fail when CI=true and skip elsewhere when it
 // cannot be reached.
 
+#include "drawseries.h"
 #include "fonts.h"
 #include "gamelist.h"
 #include "glowbutton.h"
 #include "gridpages.h"
 #include "gridview.h"
 #include "platformcase.h"
+#include "printjob.h"
 #include "printlayout.h"
 #include "spinedit.h"
 #include "tfrmmain.h"
@@ -307,6 +309,8 @@ private Q_SLOTS:
     void failuresAreReported();
     void cancelLeavesNothingOnThePrinter_data();
     void cancelLeavesNothingOnThePrinter();
+    void pdfStopsAtTheFirstRefusedWrite_data();
+    void pdfStopsAtTheFirstRefusedWrite();
 
     void cellsLookAsOnScreen_data();
     void cellsLookAsOnScreen();
@@ -649,6 +653,52 @@ void TestPrint::cancelLeavesNothingOnThePrinter() {
     QVERIFY(printAndWait([&] { w.btnPrint->click(); }) > 0);
 }
 
+void TestPrint::pdfStopsAtTheFirstRefusedWrite_data() {
+    QTest::addColumn<qint64>("budget");  // bytes the output takes before it refuses
+    QTest::newRow("the first write") << qint64{0};
+    QTest::newRow("a few pages in") << qint64{200'000};
+}
+
+// The window's Print and the command line's --pdf paint into the same PDF
+// writer: once its output refuses a write, no further page is painted, and
+// the output's own words say why.
+void TestPrint::pdfStopsAtTheFirstRefusedWrite() {
+    QFETCH(qint64, budget);
+    class RefusingDevice final : public QIODevice {
+    public:
+        explicit RefusingDevice(qint64 budget) : m_budget(budget) { open(QIODevice::WriteOnly); }
+
+    protected:
+        qint64 readData(char* /*data*/, qint64 /*maxSize*/) override { return -1; }
+        qint64 writeData(const char* /*data*/, qint64 size) override {
+            if (size > m_budget) {
+                setErrorString(u"No space left on device"_s);
+                return -1;
+            }
+            m_budget -= size;
+            return size;
+        }
+
+    private:
+        qint64 m_budget;
+    };
+    GridModel grid;
+    QVERIFY(!DrawSeries(grid, {45, 6, 20'000}, 7u));
+    RefusingDevice out(budget);
+    std::size_t asked = 0;
+    std::size_t total = 0;
+    const Result<PrintOutcome> outcome = writePdfPrintout(
+        out, PaperSheet{}, grid, standardGridLook(), [&](std::size_t done, std::size_t all) {
+            asked = done;
+            total = all;
+            return true;
+        });
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().message, u"No space left on device"_s);
+    QVERIFY2(total > 300 && asked < total / 4,
+             qPrintable(u"%1 of %2 pages"_s.arg(asked).arg(total)));
+}
+
 void TestPrint::cellsLookAsOnScreen_data() {
     QTest::addColumn<int>("draws");
     QTest::addColumn<bool>("headingShaded");
@@ -682,12 +732,12 @@ void TestPrint::cellsLookAsOnScreen() {
     const auto cellAt = [&](int col, int row) {
         int y = layout.tableTop;
         for (int r = 0; r < row; ++r) {
-            y += layout.rowHeight(view.model(), r);
+            y += layout.rowHeight(r);
         }
         return pages
             .toDevice(QRect(layout.columnLefts[static_cast<std::size_t>(col)], y,
                             layout.columnWidths[static_cast<std::size_t>(col)],
-                            layout.rowHeight(view.model(), row)))
+                            layout.rowHeight(row)))
             .toRect();
     };
     QCOMPARE(cellAt(0, 0).topLeft(), printable.topLeft() + QPoint(0, layout.tableTop));
@@ -764,11 +814,7 @@ void TestPrint::printFonts() {
     QVERIFY(heading.bold());
 
     // The window's alignment answer reaches the printout.
-    HAlign h = HAlign::Right;
-    VAlign v = VAlign::Bottom;
-    look.alignCell(3, 2, h, v);
-    QCOMPARE(h, HAlign::Center);
-    QCOMPARE(v, VAlign::Top);
+    QCOMPARE(look.alignment, (TextAlignment{HAlign::Center, VAlign::Top}));
 }
 
 void TestPrint::cliWritesPdf_data() {

@@ -69,6 +69,20 @@ void TestCli::outcomes_data() {
                                   << u"0 to 4294967295"_s;
     QTest::newRow("negative seed")
         << QStringList{u"--seed"_s, u"-1"_s} << 2 << QString() << u"0 to 4294967295"_s;
+    // Each of these would leave an output unwritten or written over.
+    QTest::newRow("empty HTML file name") << QStringList{u"--html"_s, u""_s} << 2 << QString()
+                                          << u"the file name for '--html' is empty"_s;
+    QTest::newRow("empty PDF file name") << QStringList{u"--pdf"_s, u""_s} << 2 << QString()
+                                         << u"the file name for '--pdf' is empty"_s;
+    QTest::newRow("HTML file named twice")
+        << QStringList{u"--html"_s, u"a.html"_s, u"--html"_s, u"b.html"_s} << 2 << QString()
+        << u"option '--html' is given twice"_s;
+    QTest::newRow("HTML and PDF into one file")
+        << QStringList{u"--html"_s, u"grid"_s, u"--pdf"_s, u"grid"_s} << 2 << QString()
+        << u"'--html' and '--pdf' name the same file"_s;
+    QTest::newRow("HTML and PDF both to standard output")
+        << QStringList{u"--pdf"_s, u"-"_s, u"--html"_s, u"-"_s} << 2 << QString()
+        << u"'--html' and '--pdf' cannot both write to standard output"_s;
     QTest::newRow("version") << QStringList{u"--version"_s} << 0
                              << u"trekkomat-cli 2.1.0.0 (Trekkomat 2.0.0.0)\n"_s << QString();
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: trekkomat-cli…"_s

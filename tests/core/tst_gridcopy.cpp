@@ -53,7 +53,7 @@ private Q_SLOTS:
     void wholeGridHtmlIsTheExportsTable();
     void htmlOfSomeRows_data();
     void htmlOfSomeRows();
-    void alignmentAskedWithTheGridsRows();
+    void copyCarriesTheLooksAlignment();
     void emptyCells_data();
     void emptyCells();
 };
@@ -141,18 +141,13 @@ void TestGridCopy::htmlOfSomeRows() {
     }
 }
 
-void TestGridCopy::alignmentAskedWithTheGridsRows() {
-    // Only the grid's row 3 is right-aligned: copied from row 2 on, it is the
-    // second row of the table.
+void TestGridCopy::copyCarriesTheLooksAlignment() {
     GridLook look = standardGridLook();
-    look.alignment = [](int row, int, HAlign& h, VAlign&) {
-        h = row == 3 ? HAlign::Right : HAlign::Left;
-    };
+    look.alignment = {HAlign::Right, VAlign::Bottom};
     const QByteArray html = rowsHtml(smallGrid(), look, {2, 3});
-    QCOMPARE(cellClasses(html), (QStringList{u"c0 c0 c0"_s, u"c1 c1 c1"_s}));
-    QVERIFY(html.contains(".c1 {") &&
-            html.mid(html.indexOf(".c1 {")).contains("text-align: right"));
-    QVERIFY(!html.left(html.indexOf(".c1 {")).contains("text-align: right"));
+    QCOMPARE(cellClasses(html), (QStringList{u"c0 c0 c0"_s, u"c0 c0 c0"_s}));
+    QVERIFY(html.contains(".c0 {background-color: #FFFFFF;"));
+    QVERIFY(html.contains(";text-align: right;vertical-align: bottom}\r\n</style>"));
 }
 
 void TestGridCopy::emptyCells_data() {

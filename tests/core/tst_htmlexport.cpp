@@ -1,4 +1,6 @@
+#include "deadline.h"
 #include "drawseries.h"
+#include "gridcopy.h"
 #include "gridmodel.h"
 #include "htmlexport.h"
 #include "safefile.h"
@@ -11,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -199,6 +205,58 @@ private:
     QByteArray m_bytes;
 };
 
+// The rows `first` to `last` as the file's rules describe them, cell by
+// cell: each cell's declarations asked one at a time, classes numbered in the
+// order their texts first occur. The export plans its styles without this
+// pass and must come out byte for byte the same.
+QByteArray cellByCellHtml(const GridModel& grid, const GridLook& look, int first, int last,
+                          EmptyCells emptyCells) {
+    QList<QByteArray> classes;
+    QByteArray table;
+    for (int row = first; row <= last; ++row) {
+        table += "<tr>\r\n";
+        for (int col = 0; col < grid.colCount(); ++col) {
+            const bool fixed = row < grid.fixedRows();
+            const QByteArray declarations = htmlStyleDeclarations(
+                fixed ? look.fixedColor : look.cellColor, look.textColor,
+                fixed ? look.fixedFont : look.cellFont, look.alignment.h, look.alignment.v);
+            if (!classes.contains(declarations)) {
+                classes.append(declarations);
+            }
+            QString text = grid.cell(col, row);
+            const bool blank = text.isEmpty() || (!fixed && text.count(u' ') == text.size());
+            if (blank && emptyCells == EmptyCells::NonBreakingSpace) {
+                text = u"&nbsp;"_s;
+            }
+            table += "<td class=\"c" + QByteArray::number(classes.indexOf(declarations)) +
+                     "\" nowrap=\"nowrap\">" + text.toUtf8() + "</td>\r\n";
+        }
+        table += "</tr>\r\n";
+    }
+    QByteArray file = "<style>\r\n";
+    for (qsizetype i = 0; i < classes.size(); ++i) {
+        file += ".c" + QByteArray::number(i) + " {" + classes[i] + "}\r\n";
+    }
+    return file + "</style>\r\n" +
+           R"(<table border="1" cellspacing="0" cellpadding="0"  width="100%">)" + "\r\n" + table +
+           "</table>\r\n\r\n";
+}
+
+// Counts what reaches it and keeps the first write.
+class FirstBytesSink final : public ByteSink {
+public:
+    bool write(const char* data, std::size_t size) override {
+        if (m_first.isEmpty()) {
+            m_first = QByteArray(data, static_cast<qsizetype>(size));
+        }
+        return true;
+    }
+    const QByteArray& first() const { return m_first; }
+
+private:
+    QByteArray m_first;
+};
+
 }  // namespace
 
 class TestHtmlExport : public QObject {
@@ -212,6 +270,10 @@ private Q_SLOTS:
     void sortedGridInItsSortedOrder();
     void cellTexts_data();
     void cellTexts();
+    void sameAsCellByCell_data();
+    void sameAsCellByCell();
+    void startsAtOnceWhateverTheSize_data();
+    void startsAtOnceWhateverTheSize();
     void styles_data();
     void styles();
     void stopsWhenTheSinkFails_data();
@@ -223,6 +285,7 @@ private Q_SLOTS:
     void fileErrorsInTheSystemsWords();
     void cliMatchesModelExport_data();
     void cliMatchesModelExport();
+    void cliStreamsTheFirstBytesAtOnce();
     void cliFileErrors();
 };
 
@@ -325,8 +388,110 @@ void TestHtmlExport::cellTexts() {
     QCOMPARE(parsed.rows[row][1].text, QByteArray("12"));
 }
 
+void TestHtmlExport::sameAsCellByCell_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");  // -1: to the last row
+
+    const auto add = [](const char* name, const QString& grid, const QString& look, int first = 0,
+                        int last = -1) { QTest::newRow(name) << grid << look << first << last; };
+    add("start-up draw", u"drawn"_s, u"standard"_s);
+    add("sorted by a heading click", u"sorted"_s, u"standard"_s);
+    add("heading row no longer fixed", u"unfixed"_s, u"standard"_s);
+    add("empty default grid", u"empty"_s, u"standard"_s);
+    add("one column", u"one column"_s, u"standard"_s);
+    add("numbers of three digits and more", u"wide numbers"_s, u"standard"_s);
+    add("texts, blanks and line breaks", u"texts"_s, u"standard"_s);
+    add("headings look like the cells", u"drawn"_s, u"headings like cells"_s);
+    add("right and at the bottom", u"texts"_s, u"right bottom"_s);
+    add("unfixed heading, left and in the middle", u"unfixed"_s, u"left middle"_s);
+    add("rows copied below the heading", u"texts"_s, u"standard"_s, 2, 3);
+    add("only the heading row copied", u"drawn"_s, u"right bottom"_s, 0, 0);
+}
+
+void TestHtmlExport::sameAsCellByCell() {
+    QFETCH(QString, grid);
+    QFETCH(QString, look);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    GridModel model;
+    if (grid == u"drawn"_s) {
+        model = drawn(6, 10);
+    } else if (grid == u"sorted"_s) {
+        model = drawn(6, 30);
+        QVERIFY(model.sortByHeadingClick(2));
+        QVERIFY(model.sortByHeadingClick(2));
+    } else if (grid == u"unfixed"_s) {
+        model = drawn(4, 0);
+        QCOMPARE(model.fixedRows(), 0);
+    } else if (grid == u"one column"_s) {
+        model = drawn(1, 5, 1);
+    } else if (grid == u"wide numbers"_s) {
+        model = drawn(70, 20, 100'000);
+    } else if (grid == u"texts"_s) {
+        model.setExtent(4, 4);
+        const char16_t* const cells[] = {u"B1", u" ",   u"",           u"  ",        u"7",  u" ",
+                                         u"",   u"a<b", u"two\nlines", u"007",       u"-5", u"Één",
+                                         u"12", u"",    u"   ",        u"2147483648"};
+        for (int i = 0; i < 16; ++i) {
+            model.setCell(i % 4, i / 4, cells[i]);
+        }
+    }
+    GridLook style = standardGridLook();
+    if (look == u"headings like cells"_s) {
+        style.fixedColor = style.cellColor;
+        style.fixedFont = style.cellFont;
+    } else if (look == u"right bottom"_s) {
+        style.alignment = {HAlign::Right, VAlign::Bottom};
+    } else if (look == u"left middle"_s) {
+        style.alignment = {HAlign::Left, VAlign::Center};
+    }
+    if (last < 0) {
+        last = model.rowCount() - 1;
+    }
+    // The whole grid as the file has it; a part of it as a copy takes it,
+    // empty cells left empty.
+    const bool whole = first == 0 && last == model.rowCount() - 1;
+    const QByteArray expected = cellByCellHtml(
+        model, style, first, last, whole ? EmptyCells::NonBreakingSpace : EmptyCells::Empty);
+    const QByteArray actual =
+        whole ? gridHtml(model, style).mid(3) : rowsHtml(model, style, {first, last});
+    QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
+}
+
+void TestHtmlExport::startsAtOnceWhateverTheSize_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<qint64>("rows");
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    QTest::newRow("every 32-bit draw of one number") << 1 << qint64{kMaxInt} + 1;
+    QTest::newRow("a series of 25,000,000 numbers") << 25'000'000 << qint64{2};
+    QTest::newRow("the largest shape a writer takes") << kMaxInt << (qint64{1} << 40);
+}
+
+// The first bytes go out after a few cells, before anything else is known
+// of the grid than its shape; a plan that visited every cell first would
+// run into the deadline.
+void TestHtmlExport::startsAtOnceWhateverTheSize() {
+    QFETCH(int, cols);
+    QFETCH(qint64, rows);
+    const testing::Deadline deadline(std::chrono::seconds(60), "the first bytes");
+    FirstBytesSink sink;
+    const GridLook look = standardGridLook();
+    HtmlTableWriter out(sink, look, cols, rows, 1);
+    QVERIFY(out.start());
+    const std::vector<std::int32_t> numbers(1000, 42);
+    while (sink.first().isEmpty()) {
+        out.numberCells(numbers);
+        QVERIFY(out.cellsWritten() < 100'000);
+    }
+    QVERIFY(!out.failed());
+    QVERIFY(sink.first().startsWith("\xEF\xBB\xBF<style>\r\n.c0 {background-color: #F0F0F0;"));
+}
+
 void TestHtmlExport::styles_data() {
-    QTest::addColumn<QList<int>>("hPerColumn");  // HAlign of each column, every row
+    QTest::addColumn<int>("hAlign");
     QTest::addColumn<int>("vAlign");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("headingsLikeCells");  // same colour and font as the cells
@@ -346,35 +511,28 @@ void TestHtmlExport::styles_data() {
         return u".c%1 {%2}"_s.arg(n).arg(declarations);
     };
 
-    QTest::newRow("left: no text-align") << QList<int>{0, 0} << 0 << false << false
+    QTest::newRow("left: no text-align") << 0 << 0 << false << false
                                          << QStringList{line(0, fixed + u";vertical-align: top"_s),
                                                         line(1, cells + u";vertical-align: top"_s)}
                                          << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
     QTest::newRow("right and middle")
-        << QList<int>{1, 1} << 1 << false << false
+        << 1 << 1 << false << false
         << QStringList{line(0, fixed + u";text-align: right;vertical-align: middle"_s),
                        line(1, cells + u";text-align: right;vertical-align: middle"_s)}
         << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
     QTest::newRow("centre and bottom, italic")
-        << QList<int>{2, 2} << 2 << true << false
+        << 2 << 2 << true << false
         << QStringList{line(0, fixed + u";text-align: center;vertical-align: bottom"_s),
                        line(1, italicCells + u";text-align: center;vertical-align: bottom"_s)}
         << QStringList{u"c0 c0"_s, u"c1 c1"_s, u"c1 c1"_s};
-    QTest::newRow("classes in order of first use")
-        << QList<int>{2, 0} << 0 << false << false
-        << QStringList{line(0, fixed + u";text-align: center;vertical-align: top"_s),
-                       line(1, fixed + u";vertical-align: top"_s),
-                       line(2, cells + u";text-align: center;vertical-align: top"_s),
-                       line(3, cells + u";vertical-align: top"_s)}
-        << QStringList{u"c0 c1"_s, u"c2 c3"_s, u"c2 c3"_s};
     QTest::newRow("equal declarations share a class")
-        << QList<int>{2, 2} << 0 << false << true
+        << 2 << 0 << false << true
         << QStringList{line(0, cells + u";text-align: center;vertical-align: top"_s)}
         << QStringList{u"c0 c0"_s, u"c0 c0"_s, u"c0 c0"_s};
 }
 
 void TestHtmlExport::styles() {
-    QFETCH(QList<int>, hPerColumn);
+    QFETCH(int, hAlign);
     QFETCH(int, vAlign);
     QFETCH(bool, italic);
     QFETCH(bool, headingsLikeCells);
@@ -391,14 +549,7 @@ void TestHtmlExport::styles() {
         style.fixedColor = style.cellColor;
         style.fixedFont = style.cellFont;
     }
-    int asked = 0;
-    style.alignment = [&](int, int col, HAlign& h, VAlign& v) {
-        ++asked;
-        QCOMPARE(h, HAlign::Left);
-        QCOMPARE(v, VAlign::Top);
-        h = static_cast<HAlign>(hPerColumn.at(col));
-        v = static_cast<VAlign>(vAlign);
-    };
+    style.alignment = {static_cast<HAlign>(hAlign), static_cast<VAlign>(vAlign)};
     GridModel grid;
     grid.setExtent(2, 3);
     const Parsed parsed = parse(gridHtml(grid, style));
@@ -409,7 +560,6 @@ void TestHtmlExport::styles() {
     }
     QCOMPARE(lines, styleLines);
     QCOMPARE(classRows(parsed), classes);
-    QCOMPARE(asked, 6);
 }
 
 void TestHtmlExport::stopsWhenTheSinkFails_data() {
@@ -539,6 +689,23 @@ void TestHtmlExport::cliMatchesModelExport() {
     const QByteArray actual = readFile(path);
     const QByteArray expected = gridHtml(drawn(numbers, draws, highest, kSeed), standardGridLook());
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
+}
+
+// Every 32-bit draw down a pipe: the first bytes arrive while the rest is
+// still to be drawn, as the lines do.
+void TestHtmlExport::cliStreamsTheFirstBytesAtOnce() {
+    QProcess cli;
+    cli.start(cliPath(), {u"--count"_s, u"1000"_s, u"--highest"_s, u"1000"_s, u"--draws"_s,
+                          u"2147483647"_s, u"--html"_s, u"-"_s});
+    QVERIFY(cli.waitForStarted());
+    QByteArray first;
+    while (first.size() < 300 && cli.waitForReadyRead(30'000)) {
+        first += cli.readAllStandardOutput();
+    }
+    cli.kill();
+    cli.waitForFinished();
+    QVERIFY2(first.size() >= 300, first.constData());
+    QVERIFY(first.startsWith("\xEF\xBB\xBF<style>\r\n.c0 {"));
 }
 
 void TestHtmlExport::cliFileErrors() {

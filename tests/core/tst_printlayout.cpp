@@ -1,7 +1,13 @@
+#include "deadline.h"
 #include "gridmodel.h"
+#include "peakmemory.h"
 #include "printlayout.h"
 
 #include <QTest>
+
+#include <chrono>
+#include <cstdint>
+#include <numeric>
 
 using namespace trekkomat;
 using namespace Qt::StringLiterals;
@@ -93,6 +99,8 @@ private Q_SLOTS:
     void pagesGoBandByBand();
     void rowHeights_data();
     void rowHeights();
+    void linearInTheGridsSize_data();
+    void linearInTheGridsSize();
     void header_data();
     void header();
     void dateSeparator_data();
@@ -230,6 +238,10 @@ void TestPrintLayout::rowHeights_data() {
     QTest::newRow("heading no longer fixed")
         << false << QStringList() << QList<int>{kCellRow, kCellRow, kCellRow}
         << QRect(10, kCellRow + 6, 2 * 15, kCellRow - 12);
+    QTest::newRow("a tall heading and a tall last row")
+        << true << QStringList{u"1:0:B\n2"_s, u"0:2:a\nb\nc\nd"_s, u"1:2:x\ny"_s}
+        << QList<int>{2 * 44 * 9 / 8 + 12, kCellRow, 4 * 40 * 9 / 8 + 12}
+        << QRect(10, 2 * 44 * 9 / 8 + 12 + 6, kHeadingColumn - 20, kCellRow - 12);
 }
 
 void TestPrintLayout::rowHeights() {
@@ -242,10 +254,60 @@ void TestPrintLayout::rowHeights() {
     const PrintLayout layout =
         layoutPrint(grid, PrintArea{kA4Width, kA4Height}, kMeasure, u"T"_s, u"d"_s);
     for (int row = 0; row < 3; ++row) {
-        QCOMPARE(layout.rowHeight(grid, row), heights[row]);
+        QCOMPARE(layout.rowHeight(row), heights[row]);
     }
     const QRect cell(0, heights[0], layout.columnWidths[0], heights[1]);
     QCOMPARE(layout.textArea(cell), textAreaOfRow1Col0);
+}
+
+void TestPrintLayout::linearInTheGridsSize_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one series of two million numbers") << 2'000'000 << 2;
+    QTest::newRow("two million series of two numbers") << 2 << 2'000'001;
+}
+
+// Every cell holds a text of its own, as a series of every number up to
+// millions does. Laying the grid out and asking each page's row heights, as
+// the painter does, measures each cell once and keeps no copy of every
+// text: a layout that went over the grid again for each page would run into
+// the deadline, one that kept every text would pass the memory bound.
+void TestPrintLayout::linearInTheGridsSize() {
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    GridModel grid;
+    grid.setExtent(cols, rows);
+    std::vector<std::int32_t> numbers(static_cast<std::size_t>(cols));
+    for (int row = 1; row < rows; ++row) {
+        std::iota(numbers.begin(), numbers.end(), (row - 1) * cols + 1);
+        grid.setRowNumbers(row, numbers);
+    }
+    for (int col = 0; col < cols; ++col) {
+        grid.setCell(col, 0, u"B"_s + QString::number(col + 1));
+    }
+
+    const long before = testing::peakMemoryKiB();
+    std::int64_t measured = 0;
+    const MeasureText counting = [&measured](PrintFont font, QStringView line) {
+        ++measured;
+        return kMeasure(font, line);
+    };
+    const testing::Deadline deadline(std::chrono::seconds(120), "the layout of a large grid");
+    const PrintLayout layout =
+        layoutPrint(grid, PrintArea{kA4Width, kA4Height}, counting, u"T"_s, u"d"_s);
+    std::int64_t printedRows = 0;
+    for (std::size_t i = 0; i < layout.pageCount(); ++i) {
+        const PrintPage page = layout.page(i);
+        for (int row = page.firstRow; row < page.firstRow + page.rowCount; ++row) {
+            QVERIFY(layout.rowHeight(row) > 0);
+            ++printedRows;
+        }
+    }
+    QCOMPARE(printedRows, static_cast<std::int64_t>(layout.bands.size()) * rows);
+    QVERIFY(measured <= std::int64_t{cols} * rows + 10);
+    const long grown = testing::peakMemoryKiB() - before;
+    QVERIFY2(grown < 100 * 1024 + testing::kFreedMemoryHeldKiB,
+             qPrintable(u"peak RSS grew by %1 KiB"_s.arg(grown)));
 }
 
 void TestPrintLayout::header_data() {

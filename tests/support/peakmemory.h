@@ -14,6 +14,21 @@
 
 namespace trekkomat::testing {
 
+// AddressSanitizer holds freed blocks back (256 MB by default) before it
+// hands their memory out again, so a process that frees much peaks that much
+// higher under it; a bound on growth allows for that.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long kFreedMemoryHeldKiB = 256L * 1024L;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kFreedMemoryHeldKiB = 256L * 1024L;
+#else
+inline constexpr long kFreedMemoryHeldKiB = 0;
+#endif
+#else
+inline constexpr long kFreedMemoryHeldKiB = 0;
+#endif
+
 // The peak resident memory of this process, in KiB.
 inline long peakMemoryKiB() {
 #ifdef Q_OS_WIN

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace trekkomat {
+
+// A message box shows at most this much of a text: laying out megabytes of
+// it froze the window for minutes, and a box taller than the screen hides its
+// own OK button.
+inline constexpr qsizetype kMaxMessageChars = 1000;
+inline constexpr qsizetype kMaxMessageLines = 20;
+
+// The text as a message box shows it: unchanged within the bounds, otherwise
+// its beginning and its end (where an error names its reason) joined by "…".
+QString shownMessageText(QStringView text);
+
+}  // namespace trekkomat
