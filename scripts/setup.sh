@@ -26,7 +26,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-dogtail python3-pytest
   openbox weston xwayland qt6-wayland
-  debootstrap
+  debootstrap git
 )
 
 # configure_and_build [TARGET...]: configures the build folder and builds the
@@ -93,9 +93,12 @@ case "$mode" in
     logs=$(mktemp -d)
     run_suite | tee "$logs/ctest"
     # The suite above holds the window end to end (label e2e, tests/e2e) on a
-    # bare X server, under Openbox and under Weston. The same suite under
-    # AddressSanitizer and UndefinedBehaviorSanitizer, and the parsers under
-    # libFuzzer.
+    # bare X server, under Openbox and under Weston.
+    # The set-up of the run command on a fresh machine: what is committed,
+    # set up, built and tested in a clean Debian root.
+    bash "$root/scripts/fresh-setup-test.sh" | tee "$logs/fresh"
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+    # the parsers under libFuzzer.
     bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
     # The Debian package, checked by lintian and the validators as it is
@@ -118,9 +121,9 @@ case "$mode" in
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -cE '^e2e.sh \(windows\): passed' "$logs/e2e" || true)
     installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)
-    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + $(total "$logs/windows") + fuzzers +
-      e2e + installs ))
-    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Windows, both packages)."
+    checks=$(( $(total "$logs/ctest") + $(total "$logs/fresh") + $(total "$logs/asan") +
+      $(total "$logs/windows") + fuzzers + e2e + installs ))
+    echo "All test stages passed (tests, set-up from nothing, sanitizers, fuzzers, end-to-end, Windows, both packages)."
     echo "checks: $checks passed, 0 failed"
     ;;
   windows)
