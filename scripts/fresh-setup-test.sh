@@ -103,6 +103,11 @@ in_root "$chr" "${ci[@]}" bash "$checkout/scripts/setup.sh" suite >"$work/suite.
 sed -n '/^Test project/,$p' "$work/suite.log"
 [ "$rc" -eq 0 ] || fail "scripts/setup.sh suite failed in the clean root (exit code $rc):
 $(tail -n 40 "$work/suite.log")"
-step "scripts/setup.sh suite built and passed the QtTest suite"
+if grep -q '^test-printer: private cupsd' "$work/suite.log"; then
+  printer="its print tests on a private spooler in the root"
+else
+  printer="no spooler started in the root, so its print tests were SKIPPED"
+fi
+step "scripts/setup.sh suite built and passed the QtTest suite, $printer"
 
 echo "$me: passed in $((SECONDS - started)) s; the root's changes took $(df -h --output=used "$work/mem" | tail -n 1 | tr -d ' ')"

@@ -171,6 +171,7 @@ close_root() {
   # end, and after five seconds made to.
   pids=$(processes_under "$work")
   if [ -n "$pids" ]; then
+    say "ending what still runs in the root:" $pids
     kill $pids 2>/dev/null || true
     for _ in $(seq 50); do
       [ -n "$(processes_under "$work")" ] || break
