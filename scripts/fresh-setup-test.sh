@@ -66,7 +66,7 @@ link_debs "$archives" "$downloads"
 link_debs /var/cache/apt/archives "$downloads"
 # Memory for the root's changes: the packages of setup.sh's list unpacked and
 # a build folder of the programs and the suite.
-open_root "$work" 16g "$downloads"
+open_root "$work" 6g "$downloads"
 step "a throwaway root on $base, with $(find "$downloads" -maxdepth 1 -name '*.deb' | wc -l) packages downloaded before"
 
 checkout=/root/trekkomat
