@@ -8,7 +8,7 @@
 #   say MESSAGE    on standard error, so that a script's last line of output
 #                  stays its result
 #   step MESSAGE   on standard output, with the seconds since `started` when
-#                  the script set that
+#                  the script set that (to a value of SECONDS)
 #   fail MESSAGE   ends the script with exit code 1
 #   skip MESSAGE   ends the script as done without running the rest; under
 #                  CI=true nothing may be skipped, so there it fails
