@@ -81,10 +81,18 @@ step "cloned $(git -C "$root" log -1 --format='%h %s' "$head") into the root$dir
 # so that nothing in there is skipped under CI either.
 ci=()
 [ -z "${CI:-}" ] || ci=(CI="$CI")
+# setup_in_root MODE: scripts/setup.sh MODE in the root, its output in
+# $work/MODE.log. It runs in the background so that an interrupt is answered
+# at once, not when apt or the build is done: the EXIT trap then ends what
+# runs in the root.
+setup_in_root() {
+  in_root "$chr" "${ci[@]}" bash "$checkout/scripts/setup.sh" "$1" >"$work/$1.log" 2>&1 &
+  wait $!
+}
 packages() { in_root "$chr" dpkg-query -W -f='${Package}\n' | wc -l; }
 before=$(packages)
 rc=0
-in_root "$chr" "${ci[@]}" bash "$checkout/scripts/setup.sh" build >"$work/build.log" 2>&1 || rc=$?
+setup_in_root build || rc=$?
 # What apt downloaded serves the next run, whether or not the build worked.
 (
   flock 6
@@ -98,7 +106,7 @@ done
 step "scripts/setup.sh build installed $(($(packages) - before)) packages and built the programs"
 
 rc=0
-in_root "$chr" "${ci[@]}" bash "$checkout/scripts/setup.sh" suite >"$work/suite.log" 2>&1 || rc=$?
+setup_in_root suite || rc=$?
 # ctest's report, from its first line on.
 sed -n '/^Test project/,$p' "$work/suite.log"
 [ "$rc" -eq 0 ] || fail "scripts/setup.sh suite failed in the clean root (exit code $rc):
