@@ -7,40 +7,21 @@
 #   scripts/deb-install-test.sh [trekkomat_<version>_<arch>.deb]
 #                               (default: the one package in build-deb)
 #
-# The root is made once per recipe (the make_root function below, the suite,
-# the mirror and debootstrap's version) and kept in
-#   ${TREKKOMAT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trekkomat}/debian-<suite>-minbase-<recipe>
-# Every run works on an overlay of it (a copy where overlays cannot be
-# mounted), so the cached root stays clean; downloaded packages are kept
-# beside it. The mirror is the machine's own for its Debian release, from its
-# apt sources (TREKKOMAT_DEBIAN_MIRROR overrides it).
-#
-# The whole test runs in a mount namespace of its own: its mounts (a proc of
-# its own for the root, a private devpts, the X socket folder) are never seen
-# by the machine and vanish with the test however it ends. The machine's apt
-# state and devices are not touched; the root has the device nodes
-# debootstrap made in it.
+# The root is the cached clean root of scripts/lib/debian-root.sh, used
+# through an overlay that goes away with the test; the test's mounts (that
+# root's, the X socket folder) are never seen by the machine. Downloaded
+# packages are kept beside the cached root.
 #
 # Needs root. Without root or the tools it skips, except under CI=true, where
 # that is a failure. Debian packages: debootstrap xvfb xdotool x11-utils
 # imagemagick.
 set -euo pipefail
 
-me=deb-install-test.sh
+me="deb-install-test.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 source "$root/scripts/lib/common.sh"
-
-fail() {
-  echo "$me: FAIL: $*" >&2
-  exit 1
-}
-skip() {
-  [ "${CI:-}" = "true" ] && fail "$* (not skippable under CI)"
-  echo "$me: SKIPPED: $*"
-  exit 0
-}
-step() { echo "$me: $*${started:+ (at $((SECONDS - started)) s)}"; }
+source "$root/scripts/lib/debian-root.sh"
 
 deb=${1:-}
 if [ -z "$deb" ]; then
@@ -53,139 +34,30 @@ deb=$(realpath "$deb")
 
 [ "$(id -u)" -eq 0 ] || skip "needs root for debootstrap, chroot and mounts"
 
-# Everything below runs in a private mount namespace.
-if [ -z "${TREKKOMAT_DEB_TEST_NAMESPACE:-}" ]; then
-  command -v unshare >/dev/null || skip "unshare is not installed"
-  exec env TREKKOMAT_DEB_TEST_NAMESPACE=1 unshare --mount --propagation private -- bash "$0" "$deb"
-fi
-
+private_mounts "$deb"
 started=$SECONDS
 
 for tool in debootstrap chroot Xvfb xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-
-# The machine's own Debian release and its mirrors, as apt sees them.
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$suite" ] || skip "cannot tell the Debian release from /etc/os-release"
-mapfile -t sources < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-  'Identifier: Packages' 'Component: main' 2>/dev/null |
-  awk -v s="$suite" '$2 == s || index($2, s "-") == 1 { print "deb " $1 " " $2 " main" }' | sort -u)
-mirror=${TREKKOMAT_DEBIAN_MIRROR:-$(printf '%s\n' "${sources[@]}" | awk -v s="$suite" '$3 == s { print $2; exit }')}
-[ -n "$mirror" ] || skip "no apt source for $suite main on this machine"
-[ ${#sources[@]} -gt 0 ] || sources=("deb $mirror $suite main")
-
-# Commands inside a root, with the environment of a fresh login.
-in_root() {
-  local dir=$1
-  shift
-  chroot "$dir" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-}
-# What the root needs from the machine to run apt and Qt: the address of the
-# mirror, its own proc (the window finds itself through /proc/self/exe) and
-# a private pseudo-terminal instance for dpkg's log.
-mount_root() {
-  local dir=$1
-  cp /etc/resolv.conf "$dir/etc/resolv.conf" &&
-    mount -t proc proc "$dir/proc" &&
-    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$dir/dev/pts"
-}
-# Mounts on or under a folder.
-mounts_at() { awk -v d="$1" '$2 == d || index($2, d "/") == 1 { print $2 }' /proc/self/mounts; }
-unmount_root() {
-  local m
-  # Deepest first; a lazy unmount for one still busy.
-  for m in $(mounts_at "$1" | sort -r); do
-    umount "$m" 2>/dev/null || umount -l "$m"
-  done
-}
-
-# The recipe of the cached root: this function, what it is given and the
-# debootstrap that runs it (the helpers it calls leave nothing in the root).
-# The root is what debootstrap makes, plus the release's full set of apt
-# sources and their lists, and dpkg writing without a sync per file, which
-# only a throwaway root can afford. Called where a failure does not stop the
-# script, so each step says whether it worked.
-make_root() {
-  local dir=$1 rc=0
-  debootstrap --variant=minbase "$suite" "$dir" "$mirror" &&
-    printf '%s\n' "${sources[@]}" >"$dir/etc/apt/sources.list" &&
-    echo force-unsafe-io >"$dir/etc/dpkg/dpkg.cfg.d/trekkomat-test-unsafe-io" &&
-    mount_root "$dir" || return 1
-  in_root "$dir" apt-get update -qq && in_root "$dir" apt-get clean || rc=1
-  unmount_root "$dir"
-  rm -f "$dir/etc/resolv.conf"
-  return $rc
-}
-recipe=$( (
-  declare -f make_root
-  printf '%s\n' "$suite" "$mirror" "${sources[@]}"
-  dpkg-query -W -f='${Version}' debootstrap
-) | sha256sum | cut -c1-12)
-cache=${TREKKOMAT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/trekkomat}
-base=$cache/debian-$suite-minbase-$recipe
-archives=$cache/debian-$suite-archives
-mkdir -p "$cache" "$archives/partial"
-
-# One run makes the root while others wait; a run keeps a shared lock on the
-# root it uses, so cleaning up other recipes never pulls one from under it.
-exec 8>"$cache/.debian-root.lock"
-flock 8
-if [ ! -f "$base.ready" ]; then
-  step "making a clean $suite root from $mirror (once per recipe)"
-  rm -rf "$base"
-  if ! make_root "$base" >"$cache/debian-$suite-minbase.log" 2>&1; then
-    unmount_root "$base"
-    [ -n "$(mounts_at "$base")" ] || rm -rf "$base"
-    fail "making the root failed: $(tail -n 5 "$cache/debian-$suite-minbase.log")"
-  fi
-  touch "$base.ready"
-  step "made $base"
-else
-  step "reusing $base"
-fi
-exec 7>"$base.lock"
-flock -s 7
-for old in "$cache"/debian-"$suite"-minbase-*.ready; do
-  old=${old%.ready}
-  [ "$old" = "$base" ] || [ ! -d "$old" ] && continue
-  (flock -n -x 9 && rm -rf "$old" "$old.ready" "$old.lock") 9>"$old.lock" || true
-done
-flock -u 8
+debian_sources
+ready_root
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-deb-test.XXXXXX")
-chr=$work/root
 xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  unmount_root "$work"
-  # Never delete through a mount that is still there: two of them are the
-  # machine's X socket folder and the package cache.
-  if [ -n "$(mounts_at "$work")" ]; then
-    echo "$me: warning: left $work in place, it still has mounts" >&2
-  else
-    rm -rf "$work"
-  fi
+  close_root "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# The root's writes go to memory: dpkg unpacking some ninety packages is
-# several times faster there than on a shared disk.
-mount -t tmpfs -o size=4g,mode=755 tmpfs "$work" || step "no memory file system here; the root's changes go to disk"
-mkdir -p "$chr" "$work/upper" "$work/overlay"
-if ! mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay" "$chr" 2>/dev/null; then
-  step "no overlay here; copying the root"
-  cp -a "$base/." "$chr/"
-fi
-mount_root "$chr"
-mount --bind "$archives" "$chr/var/cache/apt/archives"
+open_root "$work" 4g "$archives"
 log=$work/apt.log
 # apt gives up at once on a package cache that another run's apt holds, so
 # runs take turns.

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine: install what is missing, build,
-# then either start the program (run) or run the whole test suite (test).
+# then start the program or test.
+#
+#   run       build the programs and start the window
+#   build     build the programs only (what run does before it starts them)
+#   suite     build and run the QtTest programs
+#   test      everything the test command checks, in order
+#   windows   the Windows programs and their zip
+#   package   the Debian package and the Windows installer
 set -euo pipefail
 
 mode=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+me=setup.sh
 source "$root/scripts/lib/common.sh"
-say() { echo "setup.sh: $*" >&2; }
 build=${TREKKOMAT_BUILD_DIR:-$root/build}
 
 packages=(
@@ -19,51 +26,79 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-dogtail python3-pytest
   openbox weston xwayland qt6-wayland
-  debootstrap
+  debootstrap git
 )
 
+# configure_and_build [TARGET...]: configures the build folder and builds the
+# TARGETs in it (everything when none are named).
 configure_and_build() {
-  local werror=OFF
+  local werror=OFF targets=()
   [ "${CI:-}" = "true" ] && werror=ON
+  [ $# -eq 0 ] || targets=(--target "$@")
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREKKOMAT_WERROR=$werror
-  cmake --build "$build" --parallel "$(nproc)"
+  cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 }
+# The window and the command line tool (which brings its printout module).
+programs=(Trekkomat trekkomat-cli)
+
+# The print tests print on a private spooler that lives as long as this
+# script; without one they fail in CI and are skipped elsewhere. Whatever
+# ends the script (success, a failing stage, Ctrl+C) stops it and removes the
+# logs.
+logs=""
+finish() {
+  [ -z "$logs" ] || rm -rf "$logs"
+  bash "$root/scripts/test-printer.sh" stop
+}
+start_test_printer() {
+  # A spooler the calling shell may have started is not this script's to stop.
+  unset TREKKOMAT_TEST_CUPS
+  trap finish EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+  if spooler=$(bash "$root/scripts/test-printer.sh" start); then
+    eval "$spooler"
+  else
+    [ "${CI:-}" = "true" ] && fail "no test printer"
+    say "warning: no test printer; the print tests will be skipped"
+  fi
+}
+# run_suite [CTEST-ARGUMENTS...]
+run_suite() { (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"); }
 
 case "$mode" in
   run)
     install_missing "${packages[@]}"
-    configure_and_build
+    configure_and_build "${programs[@]}"
     exec "$build/src/app/Trekkomat"
+    ;;
+  build)
+    install_missing "${packages[@]}"
+    configure_and_build "${programs[@]}"
+    ;;
+  suite)
+    install_missing "${packages[@]}"
+    configure_and_build trekkomat_tests
+    start_test_printer
+    # The QtTest programs; the window end to end needs the program and the
+    # desktops, which the test command brings.
+    run_suite --label-exclude e2e
     ;;
   test)
     install_missing "${packages[@]}"
     configure_and_build
-    # The print tests (in the suite and again under the sanitizers) print on
-    # a private spooler that lives as long as the stages do; without one they
-    # fail in CI and are skipped elsewhere. Whatever ends the stages (success,
-    # a failing stage, Ctrl+C) stops it and removes the logs.
+    # The spooler serves the suite here and again under the sanitizers.
+    start_test_printer
     logs=$(mktemp -d)
-    # A spooler the calling shell may have started is not this script's to stop.
-    unset TREKKOMAT_TEST_CUPS
-    finish() {
-      rm -rf "$logs"
-      bash "$root/scripts/test-printer.sh" stop
-    }
-    trap finish EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    trap 'exit 129' HUP
-    if spooler=$(bash "$root/scripts/test-printer.sh" start); then
-      eval "$spooler"
-    else
-      [ "${CI:-}" = "true" ] && exit 1
-      echo "warning: no test printer; the print tests will be skipped" >&2
-    fi
-    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) | tee "$logs/ctest"
+    run_suite | tee "$logs/ctest"
     # The suite above holds the window end to end (label e2e, tests/e2e) on a
-    # bare X server, under Openbox and under Weston. The same suite under
-    # AddressSanitizer and UndefinedBehaviorSanitizer, and the parsers under
-    # libFuzzer.
+    # bare X server, under Openbox and under Weston.
+    # The set-up of the run command on a fresh machine: what is committed,
+    # set up, built and tested in a clean Debian root.
+    bash "$root/scripts/fresh-setup-test.sh" | tee "$logs/fresh"
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+    # the parsers under libFuzzer.
     bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
     # The Debian package, checked by lintian and the validators as it is
@@ -86,14 +121,10 @@ case "$mode" in
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -cE '^e2e.sh \(windows\): passed' "$logs/e2e" || true)
     installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)
-    checks=$(( $(total "$logs/ctest") + $(total "$logs/asan") + $(total "$logs/windows") + fuzzers +
-      e2e + installs ))
-    echo "All test stages passed (tests, sanitizers, fuzzers, end-to-end, Windows, both packages)."
+    checks=$(( $(total "$logs/ctest") + $(total "$logs/fresh") + $(total "$logs/asan") +
+      $(total "$logs/windows") + fuzzers + e2e + installs ))
+    echo "All test stages passed (tests, set-up from nothing, sanitizers, fuzzers, end-to-end, Windows, both packages)."
     echo "checks: $checks passed, 0 failed"
-    ;;
-  build)
-    install_missing "${packages[@]}"
-    configure_and_build
     ;;
   windows)
     # The Windows programs and the zip; its path is the last line.
@@ -108,7 +139,7 @@ case "$mode" in
     echo "Windows installer: $setup"
     ;;
   *)
-    echo "usage: $0 run|test|build|windows|package" >&2
+    echo "usage: $0 run|build|suite|test|windows|package" >&2
     exit 2
     ;;
 esac

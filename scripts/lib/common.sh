@@ -1,7 +1,28 @@
-# Sourced by the project's scripts: installing what is missing, and the X
-# server and window handling of the end-to-end and install tests. A script
-# that sources this defines `say MESSAGE` (its own prefix) before calling
-# install_missing.
+# shellcheck shell=bash
+# Sourced by the project's scripts: their messages, installing what is
+# missing, and the X server and window handling of the end-to-end and install
+# tests.
+
+# Messages, each beginning with the script's name: `me` when the script sets
+# it, else its file name.
+#   say MESSAGE    on standard error, so that a script's last line of output
+#                  stays its result
+#   step MESSAGE   on standard output, with the seconds since `started` when
+#                  the script set that (to a value of SECONDS)
+#   fail MESSAGE   ends the script with exit code 1
+#   skip MESSAGE   ends the script as done without running the rest; under
+#                  CI=true nothing may be skipped, so there it fails
+say() { echo "${me:-${0##*/}}: $*" >&2; }
+step() { echo "${me:-${0##*/}}: $*${started:+ (at $((SECONDS - started)) s)}"; }
+fail() {
+  echo "${me:-${0##*/}}: FAIL: $*" >&2
+  exit 1
+}
+skip() {
+  [ "${CI:-}" = "true" ] && fail "$* (not skippable under CI)"
+  echo "${me:-${0##*/}}: SKIPPED: $*"
+  exit 0
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -27,17 +27,6 @@ if [ -z "$setup" ]; then
 fi
 readonly uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trekkomat'
 
-say() { echo "installer-test.sh: $*"; }
-fail() {
-  say "FAIL: $*" >&2
-  exit 1
-}
-skip() {
-  [ "${CI:-}" = "true" ] && fail "$* (not skippable under CI)"
-  say "SKIPPED: $*"
-  exit 0
-}
-
 [ -n "$setup" ] && [ -f "$setup" ] || fail "no installer ${setup:-in $root/build-win/deploy} (run scripts/package-windows.sh)"
 setup=$(realpath "$setup")
 for tool in wine wineserver wineboot Xvfb xdotool xwininfo convert import; do
@@ -79,7 +68,7 @@ wine "$setup" /S </dev/null >"$tmp/setup-win7.log" 2>&1 || rc=$?
 [ "$rc" -ne 0 ] || fail "the installer went ahead on Windows 7"
 [ ! -e "$program_files" ] && [ ! -e "$shortcut" ] && [ -z "$(entry DisplayName)" ] ||
   fail "the installer refused on Windows 7 but left part of an install"
-say "the installer refused on Windows 7 (exit code $rc) and put nothing down"
+step "the installer refused on Windows 7 (exit code $rc) and put nothing down"
 wine winecfg -v win10 </dev/null >/dev/null 2>&1 || fail "the prefix could not be made Windows 10"
 
 step_start=$(date +%s)
@@ -98,7 +87,7 @@ for want in "DisplayName=Trekkomat" "DisplayVersion=$version" "Publisher=Trekkom
   [ "$(entry "${want%%=*}")" = "${want#*=}" ] || fail "installed programs: ${want%%=*} is '$(entry "${want%%=*}")', not '${want#*=}'"
 done
 installed=$(find "$program_files" -type f | wc -l)
-say "silent install of $(basename "$setup"): $installed files, shortcut and entry (version $version) in $(($(date +%s) - step_start)) s"
+step "silent install of $(basename "$setup"): $installed files, shortcut and entry (version $version) in $(($(date +%s) - step_start)) s"
 
 # The installed program, started as the shortcut starts it.
 (cd "$program_files" && exec wine ./Trekkomat.exe) </dev/null >"$tmp/app.log" 2>&1 &
@@ -111,7 +100,7 @@ sleep 1
 import -window "$win" "$tmp/window.png"
 colours=$(convert "$tmp/window.png" -format %k info:)
 [ "$colours" -gt 50 ] || fail "the installed Trekkomat's window looks unpainted ($colours colours)"
-say "installed Trekkomat.exe showed its $(window_field Width -id "$win")x$(window_field Height -id "$win") window ($colours colours)"
+step "installed Trekkomat.exe showed its $(window_field Width -id "$win")x$(window_field Height -id "$win") window ($colours colours)"
 
 # Closed with its own close button, the caption bar's top right corner.
 win_x=$(window_field 'Absolute upper-left X' -id "$win")
@@ -120,7 +109,7 @@ xdotool mousemove --sync $((win_x + 701)) $((win_y + 12)) click 1
 await_exit "$app_pid" 30 || fail "the installed Trekkomat.exe is still running after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "the installed Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
-say "closed with exit code 0"
+step "closed with exit code 0"
 
 # Byte for byte, with Windows line ends.
 out=$(cd "$tmp" && wine "$program_files/trekkomat-cli.exe" --seed 0 --draws 2 </dev/null 2>"$tmp/cli.log" && echo .) ||
@@ -131,7 +120,7 @@ rc=0
 (cd "$tmp" && wine "$program_files/trekkomat-cli.exe" --seed 0 --draws 2 --pdf 'C:\series.pdf' </dev/null >"$tmp/pdf.log" 2>&1) || rc=$?
 [ "$rc" -eq 0 ] && [ "$(head -c 5 "$WINEPREFIX/drive_c/series.pdf")" = "%PDF-" ] ||
   fail "the installed trekkomat-cli.exe wrote no PDF (exit code $rc): $(cat "$tmp/pdf.log")"
-say "installed trekkomat-cli.exe drew the known series and wrote a PDF through its printout module"
+step "installed trekkomat-cli.exe drew the known series and wrote a PDF through its printout module"
 
 # A user's own file in the folder (a language file beside the program) is
 # theirs: a new install over the old one and the uninstaller keep it.
@@ -143,7 +132,7 @@ again=$(find "$program_files" -type f ! -path "$program_files/english.lng" | wc 
 [ "$again" -eq "$installed" ] && [ -f "$program_files/Trekkomat.exe" ] && [ -f "$shortcut" ] &&
   [ "$(entry DisplayVersion)" = "$version" ] || fail "installing over the install left $again files, not $installed: $(cd "$program_files" && find . -type f -printf "%P ")"
 [ -f "$program_files/english.lng" ] || fail "installing over the install took the user's english.lng"
-say "installed again over the install: $again files, the user's english.lng kept"
+step "installed again over the install: $again files, the user's english.lng kept"
 # As installed programs starts it: the uninstaller copies itself to a
 # temporary folder, starts the copy and returns at once; the copy does the
 # work and deletes the original.
@@ -161,6 +150,6 @@ left=$(cd "$program_files" && find . -mindepth 1 ! -path ./english.lng -printf '
 [ -z "$(entry DisplayName)" ] || fail "the uninstall left the entry under installed programs"
 rm "$program_files/english.lng"
 rmdir "$program_files"
-say "silent uninstall took its $installed files, the shortcut and the entry, and kept the user's english.lng"
+step "silent uninstall took its $installed files, the shortcut and the entry, and kept the user's english.lng"
 
-say "passed"
+step "passed"
