@@ -1,11 +1,16 @@
 #include "printoutput.h"
 
+#include "defaultprinter.h"
+#include "drawseries.h"
+#include "gridmodel.h"
+#include "guiplatform.h"
 #include "outputfile.h"
+#include "printprogress.h"
+#include "sinkdevice.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QStringList>
+#include <QGuiApplication>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -13,43 +18,65 @@ namespace trekkomat::cli {
 
 namespace {
 
-// Beside the program in a build tree and on Windows; in the library folder
-// of an installation elsewhere.
-QStringList moduleCandidates(int argc, char* argv[]) {
-    QString programFolder;
-    {
-        // Only to learn the program's folder: the module makes its own
-        // application object, and there may be only one at a time.
-        QCoreApplication app(argc, argv);
-        programFolder = QCoreApplication::applicationDirPath();
+int writePdf(const std::string& name, const GridModel& grid, const GridLook& look) {
+    const std::unique_ptr<SafeFile> target = outputFile(name);
+    SafeFile& file = *target;
+    if (const auto error = file.open()) {
+        return fail(error->message);
     }
-    const QDir folder(programFolder);
-    const QString name = QString::fromLatin1(kPrintoutModule);
-    return {folder.filePath(name),
-            QDir::cleanPath(
-                folder.filePath(QStringLiteral(TREKKOMAT_PRINTOUT_DIR_FROM_BIN) + u'/' + name))};
+    SinkDevice device(file);
+    const Result<PrintOutcome> outcome = [&] {
+        PrintProgressLine progress("PDF");
+        return writePdfPrintout(device, PaperSheet{}, grid, look, std::ref(progress));
+    }();
+    if (const auto& failure = file.failure()) {
+        return fail(failure->message);
+    }
+    if (!outcome.ok()) {
+        return fail(file.path() + u": "_s + outcome.error().message);
+    }
+    if (const auto error = file.commit()) {
+        return fail(error->message);
+    }
+    return 0;
+}
+
+int sendToPrinter(const GridModel& grid, const GridLook& look) {
+    const Result<PrintOutcome> outcome = [&] {
+        PrintProgressLine progress("printing");
+        return printOnDefaultPrinter(grid, look, std::ref(progress));
+    }();
+    if (!outcome.ok()) {
+        return fail(outcome.error().message);
+    }
+    return 0;
+}
+
+int writePrintoutsHere(int argc, char* argv[], const Options& options) {
+    // Fonts need a GUI application, which needs a platform to stand on.
+    chooseGuiPlatform();
+    QGuiApplication app(argc, argv);
+
+    GridModel grid;
+    if (const auto refusal = DrawSeries(grid, options.parameters, options.drawSeed())) {
+        return fail(refusal->defaultString());
+    }
+    const GridLook look = standardGridLook();
+    int status = 0;
+    if (!options.pdfFile.empty() && writePdf(options.pdfFile, grid, look) != 0) {
+        status = 1;
+    }
+    if (options.print && sendToPrinter(grid, look) != 0) {
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
 
-int writePrintouts(int argc, char* argv[], const Options& options) {
-    QString problem;
-    for (const QString& candidate : moduleCandidates(argc, argv)) {
-        QLibrary module(candidate);
-        if (!module.load()) {
-            problem = module.errorString();
-            continue;
-        }
-        const auto entry = reinterpret_cast<PrintoutEntry>(module.resolve(kPrintoutEntry));
-        if (entry == nullptr) {
-            problem = module.errorString();
-            continue;
-        }
-        // The module stays loaded: Qt's own libraries it brought in must
-        // outlive whatever of them the process still touches on the way out.
-        return entry(argc, argv, &options);
-    }
-    return fail(u"Printing is not available: "_s + problem);
-}
-
 }  // namespace trekkomat::cli
+
+extern "C" Q_DECL_EXPORT int trekkomat_write_printouts(int argc, char* argv[],
+                                                       const trekkomat::cli::Options* options) {
+    return trekkomat::cli::writePrintoutsHere(argc, argv, *options);
+}
