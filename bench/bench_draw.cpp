@@ -1,8 +1,8 @@
 // Series per second of the drawer against the ordered-pool reference, in one
 // run, so that the ratio holds on a noisy shared machine.
 
-#include "orderedpool.h"
-#include "seriesdrawer.h"
+#include "core/seriesdrawer.h"
+#include "support/orderedpool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // bytes with plain buffered writes. Each round times both back to back, so the
 // ratio holds on a noisy shared machine; it is printed at the end.
 
-#include "drawseries.h"
-#include "htmlexport.h"
-#include "safefile.h"
+#include "core/drawseries.h"
+#include "core/htmlexport.h"
+#include "core/safefile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 // as N grows; work that went over the whole grid again for each page would
 // multiply it by the growth of N.
 
-#include "drawseries.h"
-#include "gridlook.h"
-#include "gridmodel.h"
-#include "printjob.h"
+#include "core/drawseries.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
+#include "print/printjob.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 //   bench_sort --peak [n]   peak memory of one sort at the cap, with n numbers
 //                           per series (default 6), in a fresh process
 
-#include "drawseries.h"
-#include "gridmodel.h"
+#include "core/drawseries.h"
+#include "core/gridmodel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // time of the click, of scrolling to the last row, and the peak memory, with
 // the bare engine's draw of the same grid as the baseline of the same run.
 
-#include "drawseries.h"
-#include "gamelist.h"
-#include "glowbutton.h"
-#include "gridmodel.h"
-#include "gridview.h"
-#include "peakmemory.h"
-#include "spinedit.h"
-#include "tfrmmain.h"
+#include "app/gamelist.h"
+#include "app/glowbutton.h"
+#include "app/gridview.h"
+#include "app/spinedit.h"
+#include "app/tfrmmain.h"
+#include "core/drawseries.h"
+#include "core/gridmodel.h"
+#include "support/peakmemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The game list is split from a text the language file supplies, so the
 // splitter sees whatever a translator (or a damaged file) wrote.
 
-#include "delimitedtext.h"
+#include "core/delimitedtext.h"
 #include "fuzzcheck.h"
 
 #include <QString>

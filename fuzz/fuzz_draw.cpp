@@ -1,11 +1,11 @@
 // Any three 32-bit parameters and any seed: Start's check decides, and what
 // it lets through must draw a well-formed grid.
 
-#include "drawseries.h"
+#include "core/drawseries.h"
+#include "core/gridmodel.h"
+#include "core/startcheck.h"
 #include "fuzzcheck.h"
-#include "gridmodel.h"
-#include "orderedpool.h"
-#include "startcheck.h"
+#include "support/orderedpool.h"
 
 #include <algorithm>
 #include <cstddef>

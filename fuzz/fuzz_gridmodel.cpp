@@ -4,9 +4,9 @@
 // written, and a sort must agree with a plain stable sort by the same rule.
 
 #include "cellorder.h"
+#include "core/gridmodel.h"
 #include "fuzzcheck.h"
 #include "gridinput.h"
-#include "gridmodel.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,9 +6,9 @@
 // input costs thousands of times as much.
 
 #include "cellorder.h"
+#include "core/gridmodel.h"
 #include "fuzzcheck.h"
 #include "gridinput.h"
-#include "gridmodel.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,11 +4,11 @@
 // markup but bold and line breaks, and a message box must show a bounded
 // part of any text.
 
-#include "explanationpage.h"
+#include "core/explanationpage.h"
+#include "core/languagefile.h"
+#include "core/messagetext.h"
+#include "core/textcatalogue.h"
 #include "fuzzcheck.h"
-#include "languagefile.h"
-#include "messagetext.h"
-#include "textcatalogue.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "apptitle.h"
-#include "messageboxes.h"
+#include "app/messageboxes.h"
+#include "core/apptitle.h"
 
 #include <QIcon>
 

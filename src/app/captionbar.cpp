@@ -1,8 +1,8 @@
-#include "captionbar.h"
+#include "app/captionbar.h"
 
-#include "accessibility/accessiblecaptionbar.h"
-#include "glowbutton.h"
-#include "theme.h"
+#include "app/accessibility/accessiblecaptionbar.h"
+#include "app/glowbutton.h"
+#include "app/theme.h"
 
 #include <QGuiApplication>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collapseclicks.h"
-#include "theme.h"
+#include "app/theme.h"
+#include "core/collapseclicks.h"
 
 #include <QPoint>
 

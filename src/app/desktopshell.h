@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startupshow.h"
+#include "core/startupshow.h"
 
 #include <QPoint>
 #include <QSize>

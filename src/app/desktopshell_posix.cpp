@@ -1,7 +1,7 @@
 // Linux desktops: no OLE, no start-up show mode from launchers, no system
 // menu of their own for an undecorated window.
 
-#include "desktopshell.h"
+#include "app/desktopshell.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 // Windows: OLE for the GUI thread, the show command of the shortcut that
 // started the program, the window's real system menu and the shell's "open".
 
-#include "desktopshell.h"
+#include "app/desktopshell.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

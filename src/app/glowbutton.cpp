@@ -1,6 +1,6 @@
-#include "glowbutton.h"
+#include "app/glowbutton.h"
 
-#include "theme.h"
+#include "app/theme.h"
 
 #include <QEnterEvent>
 #include <QKeySequence>

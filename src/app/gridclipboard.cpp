@@ -1,4 +1,4 @@
-#include "gridclipboard.h"
+#include "app/gridclipboard.h"
 
 using namespace Qt::StringLiterals;
 

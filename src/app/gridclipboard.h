@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridcopy.h"
-#include "gridlook.h"
-#include "gridmodel.h"
+#include "core/gridcopy.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
 
 #include <QMimeData>
 

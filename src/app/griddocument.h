@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridmodel.h"
+#include "core/gridmodel.h"
 
 #include <QObject>
 #include <QScopeGuard>

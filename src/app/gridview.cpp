@@ -1,12 +1,12 @@
-#include "gridview.h"
+#include "app/gridview.h"
 
-#include "qtalignment.h"
+#include "print/qtalignment.h"
 
-#include "accessibility/accessiblegrid.h"
-#include "fonts.h"
-#include "griddocument.h"
-#include "textcatalogue.h"
-#include "theme.h"
+#include "app/accessibility/accessiblegrid.h"
+#include "app/griddocument.h"
+#include "app/theme.h"
+#include "core/textcatalogue.h"
+#include "print/fonts.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

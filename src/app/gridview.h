@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gridcopy.h"
-#include "griddocument.h"
-#include "gridlook.h"
-#include "gridmodel.h"
+#include "app/griddocument.h"
+#include "core/gridcopy.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

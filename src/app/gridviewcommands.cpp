@@ -1,11 +1,11 @@
 // The grid's commands: copying, selecting everything and sorting from the
 // keyboard, and the context menu that offers them to mouse and keyboard alike.
 
-#include "gridview.h"
+#include "app/gridview.h"
 
-#include "accessibility/accessiblegrid.h"
-#include "gridclipboard.h"
-#include "messageboxes.h"
+#include "app/accessibility/accessiblegrid.h"
+#include "app/gridclipboard.h"
+#include "app/messageboxes.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "application.h"
-#include "desktopshell.h"
-#include "tfrmmain.h"
+#include "app/application.h"
+#include "app/desktopshell.h"
+#include "app/tfrmmain.h"
 
 int main(int argc, char* argv[]) {
     // Before the application object, and undone after it is gone.

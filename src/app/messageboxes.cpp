@@ -1,7 +1,7 @@
-#include "messageboxes.h"
+#include "app/messageboxes.h"
 
-#include "apptitle.h"
-#include "messagetext.h"
+#include "core/apptitle.h"
+#include "core/messagetext.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "mnemoniclabel.h"
+#include "app/mnemoniclabel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,7 +1,7 @@
-#include "officepager.h"
+#include "app/officepager.h"
 
-#include "accessibility/accessiblepanels.h"
-#include "theme.h"
+#include "app/accessibility/accessiblepanels.h"
+#include "app/theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "printwithprogress.h"
+#include "app/printwithprogress.h"
 
-#include "defaultprinter.h"
+#include "print/defaultprinter.h"
 
 #include <QProgressDialog>
 

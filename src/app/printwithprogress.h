@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridlook.h"
-#include "gridmodel.h"
-#include "result.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
+#include "core/result.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "savedialog.h"
+#include "app/savedialog.h"
 
-#include "desktopshell.h"
+#include "app/desktopshell.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -16,8 +16,8 @@ SaveDialog::SaveDialog(QObject* parent) : QObject(parent) {}
 
 bool SaveDialog::Execute(QWidget* owner) {
     QFileDialog dialog(owner);
-    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite |
-                                   QFileDialog::HideNameFilterDetails;
+    QFileDialog::Options options =
+        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
     if (!desktopshell::useNativeFileDialog()) {
         options |= QFileDialog::DontUseNativeDialog;
     }

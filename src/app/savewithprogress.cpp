@@ -1,6 +1,6 @@
-#include "savewithprogress.h"
+#include "app/savewithprogress.h"
 
-#include "htmlexport.h"
+#include "core/htmlexport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

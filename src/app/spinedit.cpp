@@ -1,6 +1,6 @@
-#include "spinedit.h"
+#include "app/spinedit.h"
 
-#include "fieldvalue.h"
+#include "core/fieldvalue.h"
 
 #include <QAccessible>
 #include <QApplication>

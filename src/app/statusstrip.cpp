@@ -1,7 +1,7 @@
-#include "statusstrip.h"
+#include "app/statusstrip.h"
 
-#include "accessibility/accessiblepanels.h"
-#include "theme.h"
+#include "app/accessibility/accessiblepanels.h"
+#include "app/theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cellalignment.h"
-#include "startcheck.h"
-#include "startupshow.h"
+#include "core/cellalignment.h"
+#include "core/startcheck.h"
+#include "core/startupshow.h"
 
 #include <QStringList>
 #include <QWidget>

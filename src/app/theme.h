@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridlook.h"
+#include "core/gridlook.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "guiplatform.h"
+#include "cli/guiplatform.h"
 
 #include <QByteArray>
 #include <QtGlobal>

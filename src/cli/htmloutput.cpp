@@ -1,8 +1,8 @@
-#include "htmloutput.h"
+#include "cli/htmloutput.h"
 
-#include "htmlexport.h"
-#include "outputfile.h"
-#include "seriesdrawer.h"
+#include "cli/outputfile.h"
+#include "core/htmlexport.h"
+#include "core/seriesdrawer.h"
 
 #include <QString>
 

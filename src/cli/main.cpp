@@ -1,14 +1,14 @@
 // trekkomat-cli: the draw engine for scripts. Series go to standard output as
 // they are drawn, so any number of draws runs in constant memory.
 
-#include "htmloutput.h"
-#include "languagefile.h"
-#include "linewriter.h"
-#include "options.h"
-#include "printoutput.h"
-#include "seriesdrawer.h"
-#include "textoutput.h"
-#include "version.h"
+#include "cli/htmloutput.h"
+#include "cli/linewriter.h"
+#include "cli/options.h"
+#include "cli/printoutloader.h"
+#include "cli/textoutput.h"
+#include "core/languagefile.h"
+#include "core/seriesdrawer.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generator.h"
-#include "startcheck.h"
+#include "core/generator.h"
+#include "core/startcheck.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "outputfile.h"
+#include "cli/outputfile.h"
 
-#include "apptitle.h"
-#include "interruption.h"
+#include "cli/interruption.h"
+#include "core/apptitle.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safefile.h"
+#include "core/safefile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "printoutput.h"
+#include "cli/printoutloader.h"
 
-#include "outputfile.h"
+#include "cli/outputfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
 // The printouts (--pdf, --print) live in a module of their own: they need Qt
 // Gui and the printer, and a plain draw then loads Qt Core and nothing else.

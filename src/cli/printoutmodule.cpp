@@ -1,12 +1,12 @@
-#include "printoutput.h"
+#include "cli/printoutloader.h"
 
-#include "defaultprinter.h"
-#include "drawseries.h"
-#include "gridmodel.h"
-#include "guiplatform.h"
-#include "outputfile.h"
-#include "printprogress.h"
-#include "sinkdevice.h"
+#include "cli/guiplatform.h"
+#include "cli/outputfile.h"
+#include "cli/printprogress.h"
+#include "core/drawseries.h"
+#include "core/gridmodel.h"
+#include "core/sinkdevice.h"
+#include "print/defaultprinter.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "printprogress.h"
+#include "cli/printprogress.h"
 
-#include "textoutput.h"
+#include "cli/textoutput.h"
 
 #include <algorithm>
 #include <cstdio>

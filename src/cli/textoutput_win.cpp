@@ -1,4 +1,4 @@
-#include "textoutput.h"
+#include "cli/textoutput.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,13 +1,13 @@
-#include "apptitle.h"
+#include "core/apptitle.h"
 
-#include "desktop.h"
+#include "core/textrules.h"
 
 #include <algorithm>
 
 namespace trekkomat {
 
 QString applicationTitle(const QString& programFilePath) {
-    QString name = programFilePath.mid(desktop::programFolderLength(programFilePath));
+    QString name = programFilePath.mid(textrules::programFolderLength(programFilePath));
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) {
         name.truncate(dot);

@@ -1,4 +1,4 @@
-#include "collapseclicks.h"
+#include "core/collapseclicks.h"
 
 namespace trekkomat {
 

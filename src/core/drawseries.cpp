@@ -1,6 +1,6 @@
-#include "drawseries.h"
+#include "core/drawseries.h"
 
-#include "seriesdrawer.h"
+#include "core/seriesdrawer.h"
 
 #include <vector>
 

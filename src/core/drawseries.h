@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridmodel.h"
-#include "startcheck.h"
+#include "core/gridmodel.h"
+#include "core/startcheck.h"
 
 #include <cstdint>
 #include <optional>

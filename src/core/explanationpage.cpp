@@ -1,4 +1,4 @@
-#include "explanationpage.h"
+#include "core/explanationpage.h"
 
 #include <algorithm>
 

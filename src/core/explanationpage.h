@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textcatalogue.h"
+#include "core/textcatalogue.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "fieldvalue.h"
+#include "core/fieldvalue.h"
 
 #include <limits>
 

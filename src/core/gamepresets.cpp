@@ -1,4 +1,4 @@
-#include "gamepresets.h"
+#include "core/gamepresets.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "core/generator.h"
 
 #include <chrono>
 #include <ratio>

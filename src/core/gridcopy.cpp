@@ -1,8 +1,8 @@
-#include "gridcopy.h"
+#include "core/gridcopy.h"
 
-#include "bytesink.h"
-#include "decimal.h"
-#include "htmlexport.h"
+#include "core/bytesink.h"
+#include "core/decimal.h"
+#include "core/htmlexport.h"
 
 #include <algorithm>
 #include <array>

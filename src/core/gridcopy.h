@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridlook.h"
-#include "gridmodel.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
 
 #include <QByteArray>
 #include <QString>

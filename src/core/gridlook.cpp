@@ -1,4 +1,4 @@
-#include "gridlook.h"
+#include "core/gridlook.h"
 
 namespace trekkomat {
 

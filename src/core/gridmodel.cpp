@@ -1,6 +1,6 @@
-#include "gridmodel.h"
+#include "core/gridmodel.h"
 
-#include "gridcodes.h"
+#include "core/gridcodes.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,8 +2,8 @@
 // then writes the rows in that order, straight from the sort keys when these
 // hold whole rows and otherwise copied into a new block.
 
-#include "gridcodes.h"
-#include "gridmodel.h"
+#include "core/gridcodes.h"
+#include "core/gridmodel.h"
 
 #include <algorithm>
 #include <array>

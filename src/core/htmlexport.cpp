@@ -1,7 +1,7 @@
-#include "htmlexport.h"
+#include "core/htmlexport.h"
 
-#include "decimal.h"
-#include "safefile.h"
+#include "core/decimal.h"
+#include "core/safefile.h"
 
 #include <algorithm>
 #include <cerrno>

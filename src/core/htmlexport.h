@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bytesink.h"
-#include "gridlook.h"
-#include "gridmodel.h"
-#include "result.h"
+#include "core/bytesink.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
+#include "core/result.h"
 
 #include <QByteArray>
 #include <QString>

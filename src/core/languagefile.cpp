@@ -1,7 +1,7 @@
-#include "languagefile.h"
+#include "core/languagefile.h"
 
-#include "desktop.h"
-#include "fileaccess.h"
+#include "core/fileaccess.h"
+#include "core/textrules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -149,7 +149,7 @@ QString withoutTrailingPunctuation(QString text) {
 }  // namespace
 
 QString languageFilePath(const QString& programFilePath, const QString& languageName) {
-    const qsizetype cut = desktop::programFolderLength(programFilePath);
+    const qsizetype cut = textrules::programFolderLength(programFilePath);
 
     // Only A-Z: a locale's lowering rules (Turkish dotted I and the like)
     // must not change which file is looked for.
@@ -195,7 +195,7 @@ QStringList decodeLanguageFile(QByteArrayView bytes) {
         return splitLines(decodeUtf16(bytes.sliced(2), false));
     if (startsWith({0xFE, 0xFF}))
         return splitLines(decodeUtf16(bytes.sliced(2), true));
-    return splitLines(desktop::decodeAnsi(bytes));
+    return splitLines(textrules::decodeAnsi(bytes));
 }
 
 QString GetLanguageText(const QStringList& entries, QStringView key, const QString& defaultText) {
@@ -203,7 +203,7 @@ QString GetLanguageText(const QStringList& entries, QStringView key, const QStri
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
             continue;
-        if (!desktop::sameKey(QStringView(entry).first(equals), key))
+        if (!textrules::sameKey(QStringView(entry).first(equals), key))
             continue;
         // Counted from the key rather than from the "=": for a name that
         // differs from the key in letter case only, both are the same place.

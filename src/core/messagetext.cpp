@@ -1,4 +1,4 @@
-#include "messagetext.h"
+#include "core/messagetext.h"
 
 namespace trekkomat {
 

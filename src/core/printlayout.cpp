@@ -1,4 +1,4 @@
-#include "printlayout.h"
+#include "core/printlayout.h"
 
 #include <QHash>
 

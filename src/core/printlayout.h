@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridmodel.h"
+#include "core/gridmodel.h"
 
 #include <QDate>
 #include <QRect>

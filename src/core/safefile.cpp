@@ -1,6 +1,6 @@
-#include "safefile.h"
+#include "core/safefile.h"
 
-#include "fileaccess.h"
+#include "core/fileaccess.h"
 
 #include <cerrno>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bytesink.h"
-#include "result.h"
-#include "savetarget.h"
+#include "core/bytesink.h"
+#include "core/result.h"
+#include "core/savetarget.h"
 
 #include <QByteArray>
 #include <QString>

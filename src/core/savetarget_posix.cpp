@@ -1,6 +1,6 @@
-#include "savetarget.h"
+#include "core/savetarget.h"
 
-#include "fileaccess.h"
+#include "core/fileaccess.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "savetarget.h"
+#include "core/savetarget.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

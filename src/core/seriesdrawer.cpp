@@ -1,4 +1,4 @@
-#include "seriesdrawer.h"
+#include "core/seriesdrawer.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator.h"
+#include "core/generator.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bytesink.h"
+#include "core/bytesink.h"
 
 #include <QIODevice>
 

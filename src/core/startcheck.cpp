@@ -1,4 +1,4 @@
-#include "startcheck.h"
+#include "core/startcheck.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridmodel.h"
-#include "textcatalogue.h"
+#include "core/gridmodel.h"
+#include "core/textcatalogue.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 // What the engine takes from the desktop it runs on: where a path's folder
 // ends, the legacy 8-bit encoding and how names compare. Each platform
 // answers in a file of its own.
-namespace trekkomat::desktop {
+namespace trekkomat::textrules {
 
 // The length of the folder part of a program file's path, its trailing
 // separator included; 0 when the path names no folder.
@@ -21,4 +21,4 @@ QString decodeAnsi(QByteArrayView bytes);
 // the rules of the user's locale.
 bool sameKey(QStringView name, QStringView key);
 
-}  // namespace trekkomat::desktop
+}  // namespace trekkomat::textrules

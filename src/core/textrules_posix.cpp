@@ -1,8 +1,8 @@
-#include "desktop.h"
+#include "core/textrules.h"
 
 #include <array>
 
-namespace trekkomat::desktop {
+namespace trekkomat::textrules {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool sameKey(QStringView name, QStringView key) {
     return name.compare(key, Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace trekkomat::desktop
+}  // namespace trekkomat::textrules

@@ -1,11 +1,11 @@
-#include "desktop.h"
+#include "core/textrules.h"
 
 #include <algorithm>
 #include <climits>
 
 #include <windows.h>
 
-namespace trekkomat::desktop {
+namespace trekkomat::textrules {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool sameKey(QStringView name, QStringView key) {
                           lengthOf(key.size())) == CSTR_EQUAL;
 }
 
-}  // namespace trekkomat::desktop
+}  // namespace trekkomat::textrules

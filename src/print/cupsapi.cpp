@@ -1,4 +1,4 @@
-#include "cupsapi.h"
+#include "print/cupsapi.h"
 
 #include <QLibrary>
 

@@ -3,10 +3,10 @@
 // cancel or a failure while painting then leaves nothing on the printer, and
 // the spooler's answer to the job can be reported.
 
-#include "defaultprinter.h"
+#include "print/defaultprinter.h"
 
-#include "cupsapi.h"
-#include "version.h"
+#include "core/version.h"
+#include "print/cupsapi.h"
 
 #include <QDir>
 #include <QSizeF>

@@ -3,10 +3,10 @@
 // takes a finished PDF file. A cancel aborts the document, so the spooler
 // drops what was already sent.
 
-#include "defaultprinter.h"
+#include "print/defaultprinter.h"
 
-#include "gridpages.h"
-#include "version.h"
+#include "core/version.h"
+#include "print/gridpages.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,9 +1,9 @@
-#include "gridpages.h"
+#include "print/gridpages.h"
 
-#include "qtalignment.h"
+#include "print/qtalignment.h"
 
-#include "fonts.h"
-#include "version.h"
+#include "core/version.h"
+#include "print/fonts.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

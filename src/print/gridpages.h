@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridlook.h"
-#include "gridmodel.h"
-#include "printlayout.h"
+#include "core/gridlook.h"
+#include "core/gridmodel.h"
+#include "core/printlayout.h"
 
 #include <QColor>
 #include <QFont>

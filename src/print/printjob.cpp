@@ -1,8 +1,8 @@
-#include "printjob.h"
+#include "print/printjob.h"
 
-#include "gridpages.h"
-#include "printlayout.h"
-#include "version.h"
+#include "core/printlayout.h"
+#include "core/version.h"
+#include "print/gridpages.h"
 
 #include <QDate>
 #include <QIODevice>

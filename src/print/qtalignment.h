@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cellalignment.h"
+#include "core/cellalignment.h"
 
 #include <Qt>
 

@@ -1,18 +1,18 @@
 // What a screen reader gets from the real window, through the same
 // accessibility objects that Qt hands to AT-SPI and UI Automation.
 
-#include "accessibilityon.h"
-#include "captionbar.h"
-#include "drawseries.h"
-#include "gamelist.h"
-#include "glowbutton.h"
-#include "gridview.h"
-#include "messageboxes.h"
-#include "mnemoniclabel.h"
-#include "modalboxes.h"
-#include "officepager.h"
-#include "spinedit.h"
-#include "tfrmmain.h"
+#include "app/captionbar.h"
+#include "app/gamelist.h"
+#include "app/glowbutton.h"
+#include "app/gridview.h"
+#include "app/messageboxes.h"
+#include "app/mnemoniclabel.h"
+#include "app/officepager.h"
+#include "app/spinedit.h"
+#include "app/tfrmmain.h"
+#include "core/drawseries.h"
+#include "support/accessibilityon.h"
+#include "support/modalboxes.h"
 
 #include <QAccessible>
 #include <QApplication>

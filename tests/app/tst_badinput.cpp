@@ -2,14 +2,14 @@
 // or say in one of its messages why not, and never crash, hang or swallow
 // memory. The texts go in the way a user puts them there: typed key by key.
 
-#include "glowbutton.h"
-#include "gridmodel.h"
-#include "gridview.h"
-#include "modalboxes.h"
-#include "peakmemory.h"
-#include "spinedit.h"
-#include "textcatalogue.h"
-#include "tfrmmain.h"
+#include "app/glowbutton.h"
+#include "app/gridview.h"
+#include "app/spinedit.h"
+#include "app/tfrmmain.h"
+#include "core/gridmodel.h"
+#include "core/textcatalogue.h"
+#include "support/modalboxes.h"
+#include "support/peakmemory.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "captionbar.h"
-#include "fonts.h"
-#include "glowbutton.h"
-#include "officepager.h"
-#include "statusstrip.h"
-#include "theme.h"
+#include "app/captionbar.h"
+#include "app/glowbutton.h"
+#include "app/officepager.h"
+#include "app/statusstrip.h"
+#include "app/theme.h"
+#include "print/fonts.h"
 
 #include <QApplication>
 #include <QEnterEvent>

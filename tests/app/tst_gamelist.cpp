@@ -1,4 +1,4 @@
-#include "gamelist.h"
+#include "app/gamelist.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

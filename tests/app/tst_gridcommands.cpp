@@ -1,11 +1,11 @@
 // The grid's commands on the real window: Copy in both formats, the
 // selections it copies, the size limits, and the context menu.
 
-#include "drawseries.h"
-#include "gridview.h"
-#include "htmlexport.h"
-#include "modalboxes.h"
-#include "tfrmmain.h"
+#include "app/gridview.h"
+#include "app/tfrmmain.h"
+#include "core/drawseries.h"
+#include "core/htmlexport.h"
+#include "support/modalboxes.h"
 
 #include <QAccessible>
 #include <QApplication>

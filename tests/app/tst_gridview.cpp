@@ -1,6 +1,6 @@
-#include "gridview.h"
+#include "app/gridview.h"
 
-#include "drawseries.h"
+#include "core/drawseries.h"
 
 #include <QImage>
 #include <QScrollBar>

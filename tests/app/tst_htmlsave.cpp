@@ -1,12 +1,12 @@
-#include "drawseries.h"
-#include "griddocument.h"
-#include "gridview.h"
-#include "htmlexport.h"
-#include "platformcase.h"
-#include "savedialog.h"
-#include "savetargets.h"
-#include "savewithprogress.h"
-#include "tfrmmain.h"
+#include "app/griddocument.h"
+#include "app/gridview.h"
+#include "app/savedialog.h"
+#include "app/savewithprogress.h"
+#include "app/tfrmmain.h"
+#include "core/drawseries.h"
+#include "core/htmlexport.h"
+#include "support/platformcase.h"
+#include "support/savetargets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

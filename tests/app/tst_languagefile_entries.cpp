@@ -2,14 +2,14 @@
 // file-system entry carries that name is what the start-up meets. None of
 // them may hang the window's creation or make it read without bound.
 
-#include "deadline.h"
-#include "fsentries.h"
-#include "gridmodel.h"
-#include "gridview.h"
-#include "mnemoniclabel.h"
-#include "modalboxes.h"
-#include "peakmemory.h"
-#include "tfrmmain.h"
+#include "app/gridview.h"
+#include "app/mnemoniclabel.h"
+#include "app/tfrmmain.h"
+#include "core/gridmodel.h"
+#include "support/deadline.h"
+#include "support/fsentries.h"
+#include "support/modalboxes.h"
+#include "support/peakmemory.h"
 
 #include <QDir>
 #include <QFile>

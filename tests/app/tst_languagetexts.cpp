@@ -2,18 +2,18 @@
 // must show them without loading anything they name and without growing
 // past its bound, and a message box must show any of them at once.
 
-#include "deadline.h"
-#include "explanationpage.h"
-#include "glowbutton.h"
-#include "languagefile.h"
-#include "messageboxes.h"
-#include "messagetext.h"
-#include "officepager.h"
-#include "peakmemory.h"
-#include "savetargets.h"
-#include "spinedit.h"
-#include "textcatalogue.h"
-#include "tfrmmain.h"
+#include "app/glowbutton.h"
+#include "app/messageboxes.h"
+#include "app/officepager.h"
+#include "app/spinedit.h"
+#include "app/tfrmmain.h"
+#include "core/explanationpage.h"
+#include "core/languagefile.h"
+#include "core/messagetext.h"
+#include "core/textcatalogue.h"
+#include "support/deadline.h"
+#include "support/peakmemory.h"
+#include "support/savetargets.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,17 +4,17 @@
 // Tests that need the spooler fail when CI=true and skip elsewhere when it
 // cannot be reached.
 
-#include "drawseries.h"
-#include "fonts.h"
-#include "gamelist.h"
-#include "glowbutton.h"
-#include "gridpages.h"
-#include "gridview.h"
-#include "platformcase.h"
-#include "printjob.h"
-#include "printlayout.h"
-#include "spinedit.h"
-#include "tfrmmain.h"
+#include "app/gamelist.h"
+#include "app/glowbutton.h"
+#include "app/gridview.h"
+#include "app/spinedit.h"
+#include "app/tfrmmain.h"
+#include "core/drawseries.h"
+#include "core/printlayout.h"
+#include "print/fonts.h"
+#include "print/gridpages.h"
+#include "print/printjob.h"
+#include "support/platformcase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include "runprocess.h"
+#include "support/runprocess.h"
 
 #include <QProcess>
 #include <QProgressDialog>

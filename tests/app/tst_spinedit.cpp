@@ -1,4 +1,4 @@
-#include "spinedit.h"
+#include "app/spinedit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
-#include "captionbar.h"
-#include "gamelist.h"
-#include "glowbutton.h"
-#include "gridview.h"
-#include "modalboxes.h"
-#include "officepager.h"
-#include "spinedit.h"
-#include "statusstrip.h"
-#include "tfrmmain.h"
+#include "app/captionbar.h"
+#include "app/gamelist.h"
+#include "app/glowbutton.h"
+#include "app/gridview.h"
+#include "app/officepager.h"
+#include "app/spinedit.h"
+#include "app/statusstrip.h"
+#include "app/tfrmmain.h"
+#include "support/modalboxes.h"
 
 #include <QApplication>
 #include <QFile>

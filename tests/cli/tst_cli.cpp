@@ -1,6 +1,6 @@
 #include <QFile>
-#include "peakmemory.h"
-#include "runprocess.h"
+#include "support/peakmemory.h"
+#include "support/runprocess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // for is made from one draw, a printout stops at the first write its target
 // refuses, and a person at a terminal sees how far a long printout has come.
 
-#include "runprocess.h"
-#include "savetargets.h"
+#include "support/runprocess.h"
+#include "support/savetargets.h"
 
 #include <QDir>
 #include <QFile>

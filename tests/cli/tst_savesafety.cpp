@@ -3,8 +3,8 @@
 // access control list before and after, whether the save succeeds, fails or
 // is refused, and nothing left behind beside it or in the temporary folder.
 
-#include "runprocess.h"
-#include "savetargets.h"
+#include "support/runprocess.h"
+#include "support/savetargets.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,8 +2,8 @@
 // user may name, on a real file system: what comes back, what is in the
 // target afterwards, and that nothing is left beside it.
 
-#include "runprocess.h"
-#include "savetargets.h"
+#include "support/runprocess.h"
+#include "support/savetargets.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "apptitle.h"
-#include "platformcase.h"
+#include "core/apptitle.h"
+#include "support/platformcase.h"
 
 #include <QTest>
 

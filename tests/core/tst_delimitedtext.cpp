@@ -1,4 +1,4 @@
-#include "delimitedtext.h"
+#include "core/delimitedtext.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "drawseries.h"
-#include "gridmodel.h"
-#include "startcheck.h"
+#include "core/drawseries.h"
+#include "core/gridmodel.h"
+#include "core/startcheck.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The explanation page: how the language file's texts fill its placeholders,
 // how far a page may grow, and which markup of it the window shows.
 
-#include "deadline.h"
-#include "explanationpage.h"
-#include "languagefile.h"
-#include "peakmemory.h"
-#include "textcatalogue.h"
+#include "core/explanationpage.h"
+#include "core/languagefile.h"
+#include "core/textcatalogue.h"
+#include "support/deadline.h"
+#include "support/peakmemory.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "fieldvalue.h"
-#include "gamepresets.h"
+#include "core/fieldvalue.h"
+#include "core/gamepresets.h"
 
 #include <QTest>
 

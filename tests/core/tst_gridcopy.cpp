@@ -1,7 +1,7 @@
-#include "drawseries.h"
-#include "gridcopy.h"
-#include "gridmodel.h"
-#include "htmlexport.h"
+#include "core/drawseries.h"
+#include "core/gridcopy.h"
+#include "core/gridmodel.h"
+#include "core/htmlexport.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "gridmodel.h"
+#include "core/gridmodel.h"
 
 #include <QElapsedTimer>
 #include <QTest>

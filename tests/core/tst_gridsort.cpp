@@ -5,8 +5,8 @@
 // equal ones shows. The sort needs a second block of cells while it runs, so a
 // click may also run out of memory: that must leave the grid as it was.
 
-#include "allocationlimit.h"
-#include "gridmodel.h"
+#include "core/gridmodel.h"
+#include "support/allocationlimit.h"
 
 #include <QTest>
 

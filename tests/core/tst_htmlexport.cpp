@@ -1,14 +1,14 @@
-#include "deadline.h"
-#include "drawseries.h"
-#include "gridcopy.h"
-#include "gridmodel.h"
-#include "htmlexport.h"
-#include "safefile.h"
+#include "core/drawseries.h"
+#include "core/gridcopy.h"
+#include "core/gridmodel.h"
+#include "core/htmlexport.h"
+#include "core/safefile.h"
+#include "support/deadline.h"
 
 #include <QDir>
 #include <QFile>
-#include "platformcase.h"
-#include "runprocess.h"
+#include "support/platformcase.h"
+#include "support/runprocess.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "languagefile.h"
-#include "platformcase.h"
+#include "core/languagefile.h"
+#include "support/platformcase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "fsentries.h"
+#include "support/fsentries.h"
 
 #include <QTest>
 #include <QThread>

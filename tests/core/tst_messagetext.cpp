@@ -1,6 +1,6 @@
 // How much of a text a message box shows.
 
-#include "messagetext.h"
+#include "core/messagetext.h"
 
 #include <QTest>
 

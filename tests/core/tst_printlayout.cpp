@@ -1,7 +1,7 @@
-#include "deadline.h"
-#include "gridmodel.h"
-#include "peakmemory.h"
-#include "printlayout.h"
+#include "core/gridmodel.h"
+#include "core/printlayout.h"
+#include "support/deadline.h"
+#include "support/peakmemory.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // A save given up, or failing where even the old content cannot go back, and
 // a FIFO nobody reads: what SafeFile leaves and says.
 
-#include "safefile.h"
-#include "savetargets.h"
+#include "core/safefile.h"
+#include "support/savetargets.h"
 
 #include <QDir>
 #include <QFile>

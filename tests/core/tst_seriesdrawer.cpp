@@ -1,6 +1,6 @@
-#include "generator.h"
-#include "orderedpool.h"
-#include "seriesdrawer.h"
+#include "core/generator.h"
+#include "core/seriesdrawer.h"
+#include "support/orderedpool.h"
 
 #include <QTest>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "generator.h"
-#include "sortseries.h"
+#include "core/generator.h"
+#include "support/sortseries.h"
 
 #include <QTest>
 

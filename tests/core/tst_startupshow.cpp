@@ -1,4 +1,4 @@
-#include "startupshow.h"
+#include "core/startupshow.h"
 
 #include <QTest>
 

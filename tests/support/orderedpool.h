@@ -4,8 +4,8 @@
 // drawer is checked and measured against: a pool of the decimal texts "1" to
 // the highest number, the picked entry removed each time, then the sort.
 
-#include "generator.h"
-#include "sortseries.h"
+#include "core/generator.h"
+#include "support/sortseries.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "runprocess.h"
+#include "support/runprocess.h"
 
 #include <QProcess>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "sortseries.h"
+#include "support/sortseries.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
-#include "accessibility.h"
+#include "app/accessibility/accessibility.h"
 
-#include "accessiblecaptionbar.h"
-#include "accessiblegrid.h"
-#include "accessiblepanels.h"
-#include "captionbar.h"
-#include "gridview.h"
-#include "officepager.h"
-#include "statusstrip.h"
-#include "tfrmmain.h"
+#include "app/accessibility/accessiblecaptionbar.h"
+#include "app/accessibility/accessiblegrid.h"
+#include "app/accessibility/accessiblepanels.h"
+#include "app/captionbar.h"
+#include "app/gridview.h"
+#include "app/officepager.h"
+#include "app/statusstrip.h"
+#include "app/tfrmmain.h"
 
 #include <QAccessibleWidget>
 

@@ -1,7 +1,7 @@
-#include "accessiblecaptionbar.h"
+#include "app/accessibility/accessiblecaptionbar.h"
 
-#include "captionbar.h"
-#include "drawnparts.h"
+#include "app/accessibility/drawnparts.h"
+#include "app/captionbar.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "accessiblegrid.h"
+#include "app/accessibility/accessiblegrid.h"
 
-#include "drawnparts.h"
-#include "gridview.h"
+#include "app/accessibility/drawnparts.h"
+#include "app/gridview.h"
 
 #include <QPointer>
 

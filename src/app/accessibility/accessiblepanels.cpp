@@ -1,7 +1,7 @@
-#include "accessiblepanels.h"
+#include "app/accessibility/accessiblepanels.h"
 
-#include "officepager.h"
-#include "statusstrip.h"
+#include "app/officepager.h"
+#include "app/statusstrip.h"
 
 namespace accessibility {
 
