@@ -98,6 +98,16 @@ def pytest_generate_tests(metafunc):
 def pytest_collection_modifyitems(config, items):
     # Only the desktops asked for; a check meant for others is not run, which
     # is not the same as skipped.
+    # One desktop after another, in the order named, never two at once more
+    # than needed.
+    order = {name: i for i, name in enumerate(config.getoption("desktop")
+                                                or sorted(desktops.DESKTOPS))}
+
+    def desktop_of(item):
+        spec = getattr(item, "callspec", None)
+        return spec.params.get("desktop") if spec else None
+
+    items.sort(key=lambda item: order.get(desktop_of(item), -1))
     wanted = config.getoption("desktop")
     if not wanted:
         return

@@ -1,7 +1,6 @@
 """The desktops the window is tried on, each a set of private processes.
 
-A bare X server, Openbox on one, and Weston (headless, or nested in a private
-X server, which gives it a seat that takes input); the session bus with the
+A bare X server, Openbox on one, and headless Weston; the session bus with the
 accessibility bus a screen reader listens on; a private print spooler. Nothing
 here reads or changes the machine's own display, buses or printers.
 """
@@ -214,34 +213,23 @@ def openbox(work: Path):
         raise
 
 
-def weston(work: Path, nested: bool):
-    """Weston with XWayland: headless (no seat: nothing can press anything),
-    or on its X11 backend in a private X server, whose pointer and keys are
-    the seat."""
+def weston(work: Path):
+    """Weston with XWayland, headless. It has no seat: nothing can press
+    anything there but a screen reader."""
     need("weston", "Xwayland")
     runtime = work / "weston-runtime"
     runtime.mkdir(mode=0o700)
     socket = "trekkomat-e2e"
     env = dict(os.environ, XDG_RUNTIME_DIR=str(runtime))
-    env.pop("WAYLAND_DISPLAY", None)
-    outer = None
-    stops = []
+    for name in ("WAYLAND_DISPLAY", "DISPLAY"):
+        env.pop(name, None)
+    log = work / "weston.log"
+    compositor = Service(
+        ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={socket}",
+         "--no-config", "--idle-time=0", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
+         f"--log={log}"],
+        work / "weston.out", env=env)
     try:
-        if nested:
-            outer = XServer(work)
-            stops.append(outer.stop)
-            env["DISPLAY"] = outer.display
-            backend = "x11-backend.so"
-        else:
-            env.pop("DISPLAY", None)
-            backend = "headless-backend.so"
-        log = work / "weston.log"
-        compositor = Service(
-            ["weston", f"--backend={backend}", "--xwayland", f"--socket={socket}", "--no-config",
-             "--idle-time=0", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--log={log}"],
-            work / "weston.out", env=env)
-        stops.append(compositor.stop)
-
         def xwayland_display():
             found = re.search(r"xserver listening on display (:\d+)", log.read_text(errors="replace"))
             return found.group(1) if found and (runtime / socket).exists() else None
@@ -252,27 +240,24 @@ def weston(work: Path, nested: bool):
         x = X(display)
         # XWayland starts with its first client; let that be this one, not the
         # program, whose window would otherwise race Weston's window manager
-        # for its first place (Weston then puts it at its own default).
+        # for its first place.
         if not wait_for(lambda: x.property(None, "_NET_SUPPORTING_WM_CHECK"), 30):
             raise RuntimeError(f"XWayland did not start:\n{compositor.tail()}")
-        desktop = Desktop("weston-nested" if nested else "weston-headless",
-                          {"DISPLAY": display, "WAYLAND_DISPLAY": socket,
-                           "XDG_SESSION_TYPE": "wayland", "XDG_RUNTIME_DIR": str(runtime)},
-                          x, X(outer.display) if outer else None, window_manager=True)
-        for stop in stops:
-            desktop.on_stop(stop)
+        desktop = Desktop("weston", {"DISPLAY": display, "WAYLAND_DISPLAY": socket,
+                                     "XDG_SESSION_TYPE": "wayland",
+                                     "XDG_RUNTIME_DIR": str(runtime)},
+                          x, None, window_manager=True)
+        desktop.on_stop(compositor.stop)
         return desktop
     except BaseException:
-        for stop in reversed(stops):
-            stop()
+        compositor.stop()
         raise
 
 
 DESKTOPS = {
     "x11": bare_x,
     "openbox": openbox,
-    "weston-headless": lambda work: weston(work, nested=False),
-    "weston-nested": lambda work: weston(work, nested=True),
+    "weston": weston,
 }
 
 

@@ -277,35 +277,16 @@ def caption_band_point(program):
     return tabs[0] + tabs[2] // 2, close[1] + close[3] // 2
 
 
-def drag(desktop, start, by, button=1, steps=10):
+def drag(desktop, start, by, button=1, steps=5):
     """Presses at `start`, moves by `by` and lets go, at a hand's pace: a
-    window manager's move loop starts only once it has seen the press.
-
-    Where the pointer belongs to a compositor nested in another X server, each
-    step waits until the program's own X server has the pointer there too:
-    the compositor passes motion on only as it comes, and late under load."""
+    window manager's move loop starts only once it has seen the press."""
     x, y = start
-
-    def arrive(px, py, seconds=3):
-        desktop.input.move_pointer(px, py)
-        return desktop.x is desktop.input or bool(
-            wait_for(lambda: desktop.x.pointer() == (px, py), seconds))
-
-    # From a neighbouring point, as a hand arrives; a nested compositor may
-    # take a few motions before it passes the pointer to the window at all.
-    for attempt in range(5):
-        arrive(x - 5 - 20 * attempt, y)
-        if arrive(x, y):
-            break
-    else:
-        raise AssertionError(f"the pointer never reached ({x}, {y}) on the program's X server")
-    time.sleep(0.3)
+    desktop.input.move_pointer(x, y)
     desktop.input.xdotool("mousedown", button)
-    time.sleep(0.5)
+    time.sleep(0.3)
     for step in range(1, steps + 1):
-        arrive(x + by[0] * step // steps, y + by[1] * step // steps)
+        desktop.input.move_pointer(x + by[0] * step // steps, y + by[1] * step // steps)
         time.sleep(0.05)
-    time.sleep(0.2)
     desktop.input.xdotool("mouseup", button)
 
 

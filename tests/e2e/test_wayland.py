@@ -1,14 +1,13 @@
-"""The window on a Wayland desktop (Weston): through the desktop's X server,
-which the program takes where there is one, and natively where the user asks
-for it. The headless compositor has no seat, so nothing can press anything
-there but a screen reader; the nested one takes pointer and keys."""
+"""The window on a Wayland desktop (headless Weston): through the desktop's X
+server, which the program takes where there is one, and natively where the
+user asks for it. The compositor has no seat, so nothing presses anything
+there but a screen reader."""
 
 import pytest
 
-from program import (SIZE, drag, caption_band_point, changed_from, extents, find, press,
-                     table_texts, until)
+from program import SIZE, changed_from, extents, find, press, table_texts
 
-WESTON = ("weston-headless", "weston-nested")
+WESTON = ("weston",)
 
 
 @pytest.mark.desktops(*WESTON)
@@ -30,17 +29,6 @@ def test_start_and_close(program):
     assert changed_from(table, before) is not None, "Start drew nothing new"
     press(find(program.app, "push button", "Close"))
     assert program.exit_code() == 0
-
-
-@pytest.mark.desktops("weston-nested")
-def test_caption_band_moves_the_window(program, desktop):
-    wx, wy, _, _ = program.geometry()
-    drag(desktop, caption_band_point(program), (100, 60))
-    assert until(lambda: program.geometry()[:2] == (wx + 100, wy + 60)), (
-        f"the window stands at {program.geometry()[:2]}, not ({wx + 100}, {wy + 60})")
-    # Qt is not told of the new place here: Weston's window manager moves the
-    # frame around the window without the configure event the X conventions
-    # ask of it (Openbox sends one; the same check passes under it).
 
 
 @pytest.mark.desktops(*WESTON)

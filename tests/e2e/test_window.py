@@ -8,8 +8,8 @@ import pytest
 
 import pyatspi
 
-from program import (SIZE, drag, Popups, caption_band_point, centred, changed_from, extents, find, has,
-                     press, table_texts, until)
+from program import (SIZE, Popups, caption_band_point, centred, changed_from, drag, extents, find,
+                     has, press, table_texts, until)
 
 # What a pointer on the screen may miss by: menus and lists open a pixel or
 # two off the point Qt asks for, by their frame.
