@@ -201,9 +201,14 @@ def openbox(work: Path):
         config = work / "openbox-config"
         config.mkdir()
         env = dict(os.environ, DISPLAY=desktop.x.display, XDG_CONFIG_HOME=str(config))
-        manager = Service(["openbox", "--sm-disable"], work / "openbox.log", env=env)
+        # Openbox claims the screen before it grabs its keys; the command it
+        # runs once it is fully started is the sign that Alt+F4 reaches it.
+        ready = work / "openbox-ready"
+        manager = Service(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(str(ready))}"],
+                          work / "openbox.log", env=env)
         desktop.on_stop(manager.stop)
-        if not wait_for(lambda: desktop.x.property(None, "_NET_SUPPORTING_WM_CHECK"), 20):
+        if not wait_for(lambda: ready.exists() and desktop.x.property(
+                None, "_NET_SUPPORTING_WM_CHECK"), 20):
             raise RuntimeError(f"Openbox did not take the screen:\n{manager.tail()}")
         desktop.name = "openbox"
         desktop.window_manager = True
