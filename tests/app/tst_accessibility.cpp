@@ -15,6 +15,7 @@
 #include "core/drawseries.h"
 #include "support/accessibilityon.h"
 #include "support/modalboxes.h"
+#include "support/widgetinput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
+using trekkomat::testing::showActive;
 
 namespace {
 
@@ -115,12 +117,6 @@ QStringList labelsOf(QAccessibleInterface* iface) {
         labels << other->text(QAccessible::Name);
     }
     return labels;
-}
-
-bool showActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
 }
 
 }  // namespace
