@@ -1,9 +1,9 @@
 #include "app/captionbar.h"
 
-#include "app/accessibility/accessiblecaptionbar.h"
 #include "app/glowbutton.h"
 #include "app/theme.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -102,7 +102,7 @@ void CaptionBar::setActiveTab(int index) {
     }
     const int previous = std::exchange(m_active, index);
     update();
-    accessibility::announceActiveTab(*this, previous);
+    tellActiveTab(previous);
 }
 
 QRect CaptionBar::tabRect(int index) const {
@@ -450,7 +450,10 @@ void CaptionBar::leaveEvent(QEvent* event) {
 void CaptionBar::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
-    accessibility::announceCaptionBarFocus(*this);
+    if (QAccessible::isActive()) {
+        // After the toolkit's own focus event for the bar: the tab is read last.
+        QMetaObject::invokeMethod(this, &CaptionBar::tellFocusedTab, Qt::QueuedConnection);
+    }
 }
 
 void CaptionBar::focusOutEvent(QFocusEvent* event) {
@@ -471,8 +474,31 @@ void CaptionBar::selectTabByUser(int index) {
     }
     const int previous = std::exchange(m_active, index);
     update();
-    accessibility::announceActiveTab(*this, previous);
+    tellActiveTab(previous);
     Q_EMIT tabChanged(index);
+}
+
+// The tabs are the first children of the bar's accessible object, so a tab's
+// index is its child index.
+void CaptionBar::tellActiveTab(int previous) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    for (const int index : {previous, m_active}) {
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+    }
+    tellFocusedTab();
+}
+
+void CaptionBar::tellFocusedTab() {
+    if (!QAccessible::isActive() || !hasFocus()) {
+        return;
+    }
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_active);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void CaptionBar::countClickOnActiveTab() {

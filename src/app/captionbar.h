@@ -80,6 +80,10 @@ private:
     bool startsMove(QPoint pos, QPointF globalPos) const;
     void beginMove(QPointF globalPos);
     void countClickOnActiveTab();
+    // What a screen reader hears: that `previous` lost its selection to the
+    // active tab, and which tab holds the focus while the bar has it.
+    void tellActiveTab(int previous);
+    void tellFocusedTab();
     void setHover(int tab, Button button);
 
     void paintTabs(QPainter& painter) const;

@@ -2,12 +2,12 @@
 
 #include "print/qtalignment.h"
 
-#include "app/accessibility/accessiblegrid.h"
 #include "app/griddocument.h"
 #include "app/theme.h"
 #include "core/textcatalogue.h"
 #include "print/fonts.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -93,7 +93,32 @@ void GridView::followModel() {
     m_wholeGrid = false;
     updateScrollBars();
     viewport()->update();
-    accessibility::announceGridRefilled(*this);
+    tellRefilled();
+}
+
+void GridView::tellRefilled() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+    tellCurrentCell();
+}
+
+void GridView::tellCurrentCell() {
+    if (!QAccessible::isActive() || !hasFocus()) {
+        return;
+    }
+    // The table's own object knows where the current cell sits among its
+    // children (the headers come first).
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* cell = table != nullptr ? table->focusChild() : nullptr;
+    if (cell == nullptr) {
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 void GridView::setAlignmentHandler(trekkomat::CellAlignment handler) {
@@ -442,7 +467,7 @@ void GridView::setSelection(int anchor, int current, int currentCol) {
         m_wholeGrid = false;
         viewport()->update();
         if (moved) {
-            accessibility::announceGridCurrentCell(*this);
+            tellCurrentCell();
         }
     }
 }
@@ -452,7 +477,7 @@ void GridView::setCurrentColumn(int col) {
     if (col != m_currentCol) {
         m_currentCol = col;
         viewport()->update();
-        accessibility::announceGridCurrentCell(*this);
+        tellCurrentCell();
     }
 }
 

@@ -112,6 +112,10 @@ protected:
 private:
     // Brings scroll ranges, selection and picture in line with the model.
     void followModel();
+    // What a screen reader hears: that the grid was filled anew or sorted,
+    // and, while the grid has the focus, which cell is current.
+    void tellRefilled();
+    void tellCurrentCell();
     // A change the view makes itself, such as a resize drag, brings the view
     // up to date on its own and more cheaply than followModel() could.
     template <class Change>

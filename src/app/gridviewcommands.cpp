@@ -3,10 +3,10 @@
 
 #include "app/gridview.h"
 
-#include "app/accessibility/accessiblegrid.h"
 #include "app/gridclipboard.h"
 #include "app/messageboxes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -59,7 +59,7 @@ bool GridView::sortByColumn(int col) {
         return false;
     }
     viewport()->update();
-    accessibility::announceGridRefilled(*this);
+    tellRefilled();
     Q_EMIT sorted(col);
     return true;
 }
@@ -189,7 +189,11 @@ void GridView::showContextMenu(QPoint globalPos, int column) {
 void GridView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    accessibility::announceGridFocus(*this);
+    if (QAccessible::isActive()) {
+        // The toolkit announces the grid itself once the focus has arrived;
+        // the cell after it is what a screen reader reads last.
+        QMetaObject::invokeMethod(this, &GridView::tellCurrentCell, Qt::QueuedConnection);
+    }
 }
 
 void GridView::focusOutEvent(QFocusEvent* event) {

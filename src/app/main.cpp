@@ -1,3 +1,4 @@
+#include "app/accessibility/accessibility.h"
 #include "app/application.h"
 #include "app/desktopshell.h"
 #include "app/tfrmmain.h"
@@ -7,6 +8,8 @@ int main(int argc, char* argv[]) {
     const desktopshell::GuiThreadSession session;
     desktopshell::chooseGuiPlatform();
     Application app(argc, argv);
+    // Before the window: a widget keeps the accessible object it first got.
+    accessibility::installAccessibility();
     TfrmMain frmMain;
     frmMain.showAsStarted(desktopshell::startupShow());
     app.exec();

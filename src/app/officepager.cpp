@@ -1,6 +1,5 @@
 #include "app/officepager.h"
 
-#include "app/accessibility/accessiblepanels.h"
 #include "app/theme.h"
 
 #include <QPainter>
@@ -22,7 +21,8 @@ QString OfficePage::caption() const {
 
 void OfficePage::setCaption(const QString& caption) {
     m_caption = caption;
-    accessibility::announceNameChanged(*this);
+    // A screen reader names the page by it, saying which page the focus entered.
+    setAccessibleName(caption);
 }
 
 bool OfficePage::tabVisible() const {

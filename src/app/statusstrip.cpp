@@ -1,6 +1,5 @@
 #include "app/statusstrip.h"
 
-#include "app/accessibility/accessiblepanels.h"
 #include "app/theme.h"
 
 #include <QEvent>
@@ -30,7 +29,7 @@ QString StatusStrip::panelText() const {
 void StatusStrip::setPanelText(const QString& text) {
     m_panelText = text;
     update();
-    accessibility::announceNameChanged(*this);
+    setAccessibleName(text);
 }
 
 QRect StatusStrip::panelRect() const {

@@ -1,6 +1,5 @@
 #include "app/tfrmmain.h"
 
-#include "app/accessibility/accessibility.h"
 #include "app/application.h"
 #include "app/captionbar.h"
 #include "app/desktopshell.h"
@@ -69,7 +68,6 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     // No frame, but the system menu, which a right press in the caption band opens.
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile) {
-    accessibility::installAccessibility();
     setObjectName(u"frmMain"_s);
     // The taskbar entry reads the program's title, as every message box does;
     // the window shows no caption of its own.

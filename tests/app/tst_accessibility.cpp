@@ -1,6 +1,7 @@
 // What a screen reader gets from the real window, through the same
 // accessibility objects that Qt hands to AT-SPI and UI Automation.
 
+#include "app/accessibility/accessibility.h"
 #include "app/captionbar.h"
 #include "app/gamelist.h"
 #include "app/glowbutton.h"
@@ -9,10 +10,12 @@
 #include "app/mnemoniclabel.h"
 #include "app/officepager.h"
 #include "app/spinedit.h"
+#include "app/statusstrip.h"
 #include "app/tfrmmain.h"
 #include "core/drawseries.h"
 #include "support/accessibilityon.h"
 #include "support/modalboxes.h"
+#include "support/widgetinput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
+using trekkomat::testing::showActive;
 
 namespace {
 
@@ -115,12 +119,6 @@ QStringList labelsOf(QAccessibleInterface* iface) {
     return labels;
 }
 
-bool showActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -143,11 +141,14 @@ private Q_SLOTS:
     void eventsOnStart();
     void captionBarTabs();
     void captionBarButtons();
+    void panelsAreNamedByTheirText();
     void messageBoxesAreAlerts_data();
     void messageBoxesAreAlerts();
 };
 
 void TestAccessibility::initTestCase() {
+    // As the program does before it builds its window.
+    accessibility::installAccessibility();
     // As when a screen reader is running: the widgets raise their events.
     QAccessible::installUpdateHandler(record);
     QVERIFY(trekkomat::testing::turnAccessibilityOn());
@@ -187,8 +188,8 @@ void TestAccessibility::controls_data() {
                            << empty << empty << false << true;
     QTest::newRow("status strip") << u"AdvOfficeStatusBar1"_s << QAccessible::StatusBar << empty
                                   << empty << empty << false << true;
-    QTest::newRow("caption bar") << u"CaptionOfficePager"_s << QAccessible::Pane << empty << empty
-                                 << empty << true << true;
+    QTest::newRow("caption bar") << u"CaptionOfficePager"_s << QAccessible::PageTabList << empty
+                                 << empty << empty << true << true;
     QTest::newRow("draw page") << u"OfficePagerLotto"_s << QAccessible::Pane << u"Lotto"_s << empty
                                << empty << false << true;
     QTest::newRow("explanation page") << u"OfficePagerUitleg"_s << QAccessible::Pane << u"Help"_s
@@ -514,18 +515,16 @@ void TestAccessibility::eventsOnStart() {
 void TestAccessibility::captionBarTabs() {
     TfrmMain w;
     QVERIFY(showActive(w));
-    QAccessibleInterface* bar = accessibleOf(w.CaptionOfficePager);
-    QCOMPARE(bar->childCount(), 3);
-    QAccessibleInterface* list = bar->child(0);
-    QCOMPARE(list->role(), QAccessible::PageTabList);
-    QCOMPARE(list->childCount(), 2);
+    // The bar is the page tab list: its tabs first, then its buttons.
+    QAccessibleInterface* list = accessibleOf(w.CaptionOfficePager);
+    QCOMPARE(list->childCount(), 4);
     QAccessibleInterface* lotto = list->child(0);
     QAccessibleInterface* help = list->child(1);
     QCOMPARE(lotto->role(), QAccessible::PageTab);
+    QCOMPARE(help->role(), QAccessible::PageTab);
     QCOMPARE(lotto->text(QAccessible::Name), u"Lotto"_s);
     QCOMPARE(help->text(QAccessible::Name), u"Help"_s);
     QCOMPARE(lotto->parent(), list);
-    QCOMPARE(list->parent(), bar);
     QCOMPARE(list->indexOfChild(help), 1);
     QVERIFY(lotto->state().selected && !help->state().selected);
     QCOMPARE(lotto->rect(),
@@ -540,9 +539,10 @@ void TestAccessibility::captionBarTabs() {
     QVERIFY(!lotto->state().selected && help->state().selected);
     QStringList selections;
     for (const Seen& seen : events.of(QAccessible::Selection)) {
-        selections << seen.name;
+        QCOMPARE(seen.object, w.CaptionOfficePager);
+        selections << seen.name + u'@' + QString::number(seen.child);
     }
-    QCOMPARE(selections, (QStringList{u"Lotto"_s, u"Help"_s}));
+    QCOMPARE(selections, (QStringList{u"Lotto@0"_s, u"Help@1"_s}));
 
     // Tabbed to, the bar hands the focus on to its active tab.
     events.clear();
@@ -552,8 +552,18 @@ void TestAccessibility::captionBarTabs() {
     QTRY_VERIFY(!events.of(QAccessible::Focus).isEmpty() &&
                 events.of(QAccessible::Focus).last().role == QAccessible::PageTab);
     QCOMPARE(events.of(QAccessible::Focus).last().name, u"Help"_s);
-    QCOMPARE(bar->focusChild(), help);
+    QCOMPARE(list->focusChild(), help);
     QVERIFY(help->state().focused);
+
+    // Arrow keys on the focused bar: the tab the focus moved to is read
+    // first (the page shown then hands the focus back to where it was).
+    events.clear();
+    QTest::keyClick(w.CaptionOfficePager, Qt::Key_Left);
+    const QList<Seen> focus = events.of(QAccessible::Focus);
+    QVERIFY(!focus.isEmpty());
+    QCOMPARE(focus[0].object, w.CaptionOfficePager);
+    QCOMPARE(focus[0].name, u"Lotto"_s);
+    QCOMPARE(focus[0].child, 0);
 }
 
 void TestAccessibility::captionBarButtons() {
@@ -562,17 +572,22 @@ void TestAccessibility::captionBarButtons() {
     bar.resize(715, CaptionBar::kExpandedHeight);
     QVERIFY(showActive(bar));
     QAccessibleInterface* iface = accessibleOf(&bar);
-    QAccessibleInterface* help = iface->child(1);
-    QAccessibleInterface* close = iface->child(2);
+    QAccessibleInterface* help = iface->child(2);
+    QAccessibleInterface* close = iface->child(3);
     QCOMPARE(help->role(), QAccessible::PushButton);
     QCOMPARE(help->text(QAccessible::Name), u"Help"_s);
     QCOMPARE(close->role(), QAccessible::PushButton);
     QCOMPARE(close->text(QAccessible::Name), u"Close"_s);
+    QCOMPARE(help->parent(), iface);
+    QCOMPARE(iface->indexOfChild(close), 3);
+    QVERIFY(iface->child(4) == nullptr && iface->child(-1) == nullptr);
     QCOMPARE(
         help->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
         QStringList{u"F1"_s});
     const QPoint helpCentre = bar.mapToGlobal(bar.helpButtonRect().center());
     QCOMPARE(iface->childAt(helpCentre.x(), helpCentre.y()), help);
+    const QPoint tabCentre = bar.mapToGlobal(bar.tabRect(1).center());
+    QCOMPARE(iface->childAt(tabCentre.x(), tabCentre.y()), iface->child(1));
 
     QSignalSpy helpSpy(&bar, &CaptionBar::helpClicked);
     QSignalSpy closeSpy(&bar, &CaptionBar::closeClicked);
@@ -584,6 +599,25 @@ void TestAccessibility::captionBarButtons() {
     QTest::keyClick(&bar, Qt::Key_F1);
     QCOMPARE(helpSpy.count(), 2);
     QCOMPARE(closeSpy.count(), 1);
+}
+
+// A page is named by its caption and the status strip by its text, and a
+// screen reader hears when either changes.
+void TestAccessibility::panelsAreNamedByTheirText() {
+    OfficePage page;
+    StatusStrip strip;
+    EventSpy events;
+    page.setCaption(u"Lotto"_s);
+    strip.setPanelText(u"10 reeksen"_s);
+    QCOMPARE(accessibleOf(&page)->role(), QAccessible::Pane);
+    QCOMPARE(accessibleOf(&page)->text(QAccessible::Name), u"Lotto"_s);
+    QCOMPARE(accessibleOf(&strip)->role(), QAccessible::StatusBar);
+    QCOMPARE(accessibleOf(&strip)->text(QAccessible::Name), u"10 reeksen"_s);
+    QStringList named;
+    for (const Seen& seen : events.of(QAccessible::NameChanged)) {
+        named << seen.name;
+    }
+    QCOMPARE(named, (QStringList{u"Lotto"_s, u"10 reeksen"_s}));
 }
 
 void TestAccessibility::messageBoxesAreAlerts_data() {

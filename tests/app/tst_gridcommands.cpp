@@ -6,6 +6,7 @@
 #include "core/drawseries.h"
 #include "core/htmlexport.h"
 #include "support/modalboxes.h"
+#include "support/widgetinput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,14 +21,9 @@
 
 using namespace Qt::StringLiterals;
 using trekkomat::GridModel;
+using trekkomat::testing::showActive;
 
 namespace {
-
-bool showActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
 
 bool drawSeeded(TfrmMain& w, int draws, int numbers = 6) {
     const auto refusal = w.grdGetallenReeks->document().edit([draws, numbers](GridModel& g) {

@@ -7,6 +7,7 @@
 #include "app/statusstrip.h"
 #include "app/tfrmmain.h"
 #include "support/modalboxes.h"
+#include "support/widgetinput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,14 +24,9 @@
 using namespace Qt::StringLiterals;
 using trekkomat::StartupShow;
 using trekkomat::testing::closeMessageBoxes;
+using trekkomat::testing::showActive;
 
 namespace {
-
-bool showActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
 
 // Writes the language file beside the window's program file: "shipped" for
 // the one that ships with the program, "" for none.

@@ -272,9 +272,11 @@ def centred(desktop):
 def caption_band_point(program):
     """A point of the caption band: level with the close button, which sits in
     the band, and above the middle of the tabs, clear of the band's edges."""
-    tabs = program.on_screen(find(program.app, "page tab list"))
+    bar = find(program.app, "page tab list")
+    lotto = program.on_screen(bar.getChildAtIndex(0))
+    help_tab = program.on_screen(bar.getChildAtIndex(1))
     close = program.on_screen(find(program.app, "push button", "Close"))
-    return tabs[0] + tabs[2] // 2, close[1] + close[3] // 2
+    return (lotto[0] + help_tab[0] + help_tab[2]) // 2, close[1] + close[3] // 2
 
 
 def drag(desktop, start, by, button=1, steps=5):

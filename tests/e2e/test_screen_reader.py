@@ -69,9 +69,11 @@ def test_fields_are_named_by_their_labels(reader_program, start):
 def test_caption_bar_tabs_switch_the_pages(reader_program, start):
     program, reads = reader_program
     tabs = find(program.app, "page tab list")
-    assert tabs.childCount == 2
+    # The tabs first, then the bar's buttons.
+    assert [(c.getRoleName(), c.name) for c in tabs.children] == [
+        ("page tab", "Lotto"), ("page tab", "Help"), ("push button", "Help"),
+        ("push button", "Close")]
     lotto, help_tab = tabs.getChildAtIndex(0), tabs.getChildAtIndex(1)
-    assert [lotto.name, help_tab.name] == ["Lotto", "Help"]
     assert has(lotto, pyatspi.STATE_SELECTED) and not has(help_tab, pyatspi.STATE_SELECTED)
     explanation = program.app.findChild(
         lambda n: n.getRoleName() == "label" and n.name.startswith(reads["explanation"]))

@@ -2,20 +2,27 @@
 
 #include "app/accessibility/accessiblecaptionbar.h"
 #include "app/accessibility/accessiblegrid.h"
-#include "app/accessibility/accessiblepanels.h"
 #include "app/captionbar.h"
 #include "app/gridview.h"
-#include "app/officepager.h"
-#include "app/statusstrip.h"
-#include "app/tfrmmain.h"
 
 #include <QAccessibleWidget>
+
+#include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace accessibility {
 
 namespace {
+
+// Widgets that draw themselves and would otherwise pass for plain ones. The
+// pages and the status strip carry their caption and text as their name.
+constexpr std::array kPlainRoles{
+    std::pair{"OfficePage", QAccessible::Pane},
+    std::pair{"StatusStrip", QAccessible::StatusBar},
+    std::pair{"TfrmMain", QAccessible::Window},
+};
 
 // Asked with each class name of an object, the most derived first; Qt's own
 // widgets (buttons, the game list, the spin boxes, labels, message boxes)
@@ -27,14 +34,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     if (className == u"CaptionBar"_s) {
         return new AccessibleCaptionBar(qobject_cast<CaptionBar*>(object));
     }
-    if (className == u"OfficePage"_s) {
-        return new AccessiblePage(qobject_cast<OfficePage*>(object));
-    }
-    if (className == u"StatusStrip"_s) {
-        return new AccessibleStatusStrip(qobject_cast<StatusStrip*>(object));
-    }
-    if (className == u"TfrmMain"_s) {
-        return new QAccessibleWidget(qobject_cast<TfrmMain*>(object), QAccessible::Window);
+    for (const auto& [name, role] : kPlainRoles) {
+        if (className == QLatin1StringView(name)) {
+            return new QAccessibleWidget(qobject_cast<QWidget*>(object), role);
+        }
     }
     return nullptr;
 }

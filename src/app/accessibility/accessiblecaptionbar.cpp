@@ -3,19 +3,11 @@
 #include "app/accessibility/drawnparts.h"
 #include "app/captionbar.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace accessibility {
 
 namespace {
-
-AccessibleCaptionBar* barInterface(CaptionBar* bar) {
-    return bar == nullptr
-               ? nullptr
-               : dynamic_cast<AccessibleCaptionBar*>(QAccessible::queryAccessibleInterface(bar));
-}
 
 QRect toGlobal(const CaptionBar* bar, const QRect& rect) {
     return rect.isEmpty() ? QRect() : QRect(bar->mapToGlobal(rect.topLeft()), rect.size());
@@ -33,12 +25,6 @@ class CaptionTab : public BarPart, public PressAction {
 public:
     CaptionTab(CaptionBar* bar, int index) : BarPart(bar), m_index(index) {}
 
-    int index() const { return m_index; }
-
-    QAccessibleInterface* parent() const override {
-        const AccessibleCaptionBar* owner = barInterface(m_owner);
-        return owner != nullptr ? owner->tabList() : nullptr;
-    }
     QString text(QAccessible::Text type) const override {
         return type == QAccessible::Name && m_owner ? m_owner->tabText(m_index) : QString();
     }
@@ -70,52 +56,6 @@ public:
 
 private:
     int m_index;
-};
-
-class CaptionTabList : public BarPart {
-public:
-    using BarPart::BarPart;
-
-    QString text(QAccessible::Text) const override { return {}; }
-    QRect rect() const override {
-        if (!m_owner) {
-            return {};
-        }
-        QRect tabs;
-        for (int i = 0; i < m_owner->count(); ++i) {
-            tabs |= m_owner->tabRect(i);
-        }
-        return toGlobal(m_owner, tabs);
-    }
-    QAccessible::Role role() const override { return QAccessible::PageTabList; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.invalid = !m_owner;
-        state.focusable = m_owner != nullptr;
-        state.invisible = m_owner != nullptr && !m_owner->isVisible();
-        return state;
-    }
-    int childCount() const override { return m_owner ? m_owner->count() : 0; }
-    QAccessibleInterface* child(int index) const override {
-        const AccessibleCaptionBar* owner = barInterface(m_owner);
-        return owner != nullptr ? owner->tab(index) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto* tab = dynamic_cast<const CaptionTab*>(child);
-        return tab != nullptr && this->child(tab->index()) == child ? tab->index() : -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* tab = child(i);
-            if (tab != nullptr && tab->rect().contains(x, y)) {
-                return tab;
-            }
-        }
-        return nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        return m_owner && m_owner->hasFocus() ? child(m_owner->activeTab()) : nullptr;
-    }
 };
 
 // The help or the close button. They are the mouse's; the keyboard has F1
@@ -171,10 +111,10 @@ private:
 }  // namespace
 
 AccessibleCaptionBar::AccessibleCaptionBar(CaptionBar* bar)
-    : QAccessibleWidget(bar, QAccessible::Pane) {}
+    : QAccessibleWidget(bar, QAccessible::PageTabList) {}
 
 AccessibleCaptionBar::~AccessibleCaptionBar() {
-    for (const QAccessible::Id id : std::as_const(m_parts)) {
+    for (const QAccessible::Id id : std::as_const(m_children)) {
         QAccessible::deleteAccessibleInterface(id);
     }
 }
@@ -183,97 +123,47 @@ CaptionBar* AccessibleCaptionBar::bar() const {
     return static_cast<CaptionBar*>(widget());
 }
 
-QAccessibleInterface* AccessibleCaptionBar::part(int which) const {
-    if (const QAccessible::Id id = m_parts.value(which)) {
-        return QAccessible::accessibleInterface(id);
-    }
-    QAccessibleInterface* made = nullptr;
-    switch (which) {
-        case TabList:
-            made = new CaptionTabList(bar());
-            break;
-        case HelpButton:
-        case CloseButton:
-            made = new CaptionButton(bar(), which == HelpButton);
-            break;
-        default:
-            made = new CaptionTab(bar(), which - FirstTab);
-            break;
-    }
-    m_parts.insert(which, QAccessible::registerAccessibleInterface(made));
-    return made;
-}
-
-QAccessibleInterface* AccessibleCaptionBar::tabList() const {
-    return part(TabList);
-}
-
-QAccessibleInterface* AccessibleCaptionBar::tab(int index) const {
-    return index >= 0 && index < bar()->count() ? part(FirstTab + index) : nullptr;
-}
-
 int AccessibleCaptionBar::childCount() const {
-    return FirstTab;
+    // The tabs, then the help and the close button.
+    return bar()->count() + 2;
 }
 
 QAccessibleInterface* AccessibleCaptionBar::child(int index) const {
-    return index >= 0 && index < FirstTab ? part(index) : nullptr;
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    if (const QAccessible::Id id = m_children.value(index)) {
+        return QAccessible::accessibleInterface(id);
+    }
+    const int tabs = bar()->count();
+    QAccessibleInterface* made =
+        index < tabs ? static_cast<QAccessibleInterface*>(new CaptionTab(bar(), index))
+                     : new CaptionButton(bar(), index == tabs);
+    m_children.insert(index, QAccessible::registerAccessibleInterface(made));
+    return made;
 }
 
 int AccessibleCaptionBar::indexOfChild(const QAccessibleInterface* child) const {
-    for (int i = 0; i < FirstTab; ++i) {
-        if (m_parts.contains(i) && QAccessible::accessibleInterface(m_parts.value(i)) == child) {
-            return i;
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+        if (QAccessible::accessibleInterface(it.value()) == child) {
+            return it.key();
         }
     }
     return -1;
 }
 
 QAccessibleInterface* AccessibleCaptionBar::childAt(int x, int y) const {
-    for (int i = 0; i < FirstTab; ++i) {
-        QAccessibleInterface* found = part(i);
+    for (int i = 0; i < childCount(); ++i) {
+        QAccessibleInterface* found = child(i);
         if (found->rect().contains(x, y)) {
-            QAccessibleInterface* inner = found->childAt(x, y);
-            return inner != nullptr ? inner : found;
+            return found;
         }
     }
     return nullptr;
 }
 
 QAccessibleInterface* AccessibleCaptionBar::focusChild() const {
-    return bar()->hasFocus() ? tab(bar()->activeTab()) : nullptr;
-}
-
-void announceActiveTab(CaptionBar& bar, int previous) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    const AccessibleCaptionBar* owner = barInterface(&bar);
-    if (owner == nullptr) {
-        return;
-    }
-    for (const int index : {previous, bar.activeTab()}) {
-        if (QAccessibleInterface* tab = owner->tab(index)) {
-            QAccessibleEvent selection(tab, QAccessible::Selection);
-            QAccessible::updateAccessibility(&selection);
-        }
-    }
-    if (bar.hasFocus()) {
-        QAccessibleEvent focus(owner->tab(bar.activeTab()), QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-}
-
-void announceCaptionBarFocus(CaptionBar& bar) {
-    // After the toolkit's own focus event for the bar: the tab is read last.
-    announceAfterToolkit(bar, [](CaptionBar& target) {
-        const AccessibleCaptionBar* owner = barInterface(&target);
-        if (owner == nullptr || !target.hasFocus()) {
-            return;
-        }
-        QAccessibleEvent focus(owner->tab(target.activeTab()), QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    });
+    return bar()->hasFocus() ? child(bar()->activeTab()) : nullptr;
 }
 
 }  // namespace accessibility

@@ -3,8 +3,6 @@
 #include "app/accessibility/drawnparts.h"
 #include "app/gridview.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace accessibility {
@@ -319,35 +317,6 @@ void AccessibleGrid::modelChange(QAccessibleTableModelChangeEvent*) {
             ++it;
         }
     }
-}
-
-void announceGridRefilled(GridView& view) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    QAccessibleTableModelChangeEvent event(&view, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
-    announceGridCurrentCell(view);
-}
-
-void announceGridCurrentCell(GridView& view) {
-    if (!QAccessible::isActive() || !view.hasFocus()) {
-        return;
-    }
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&view);
-    QAccessibleInterface* cell = grid != nullptr ? grid->focusChild() : nullptr;
-    if (cell == nullptr) {
-        return;
-    }
-    QAccessibleEvent event(&view, QAccessible::Focus);
-    event.setChild(grid->indexOfChild(cell));
-    QAccessible::updateAccessibility(&event);
-}
-
-void announceGridFocus(GridView& view) {
-    // The toolkit announces the grid itself once the focus has arrived; the
-    // cell after it is what a screen reader reads last.
-    announceAfterToolkit(view, [](GridView& grid) { announceGridCurrentCell(grid); });
 }
 
 }  // namespace accessibility

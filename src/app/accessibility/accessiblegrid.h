@@ -12,7 +12,8 @@ namespace accessibility {
 // ...). Cells are made when asked for, since a grid may hold millions; they
 // read the grid as it is at that moment and go when it is filled anew.
 //
-// Children: the column headers first, then the cells row by row.
+// Children: the column headers first, then the cells row by row. The grid
+// sends its own events, naming the current cell by that index.
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit AccessibleGrid(GridView* view);
@@ -59,12 +60,5 @@ private:
     mutable QHash<quint64, QAccessible::Id> m_cells;
     mutable QHash<int, QAccessible::Id> m_headers;
 };
-
-// What the grid tells a screen reader: that it was filled anew or sorted,
-// that its current cell moved, and, once it has the focus, which cell has
-// it. Nothing happens while no assistive technology listens.
-void announceGridRefilled(GridView& view);
-void announceGridCurrentCell(GridView& view);
-void announceGridFocus(GridView& view);
 
 }  // namespace accessibility

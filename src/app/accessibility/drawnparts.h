@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -55,23 +54,5 @@ protected:
                                                     : nullptr;
     }
 };
-
-// Runs announce(widget) after the toolkit's own events for the change in hand
-// have gone out, so that what it announces is what a screen reader reads
-// last; not at all when no screen reader listens or the widget has gone.
-template <typename Widget, typename Announce>
-void announceAfterToolkit(Widget& widget, Announce announce) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        &widget,
-        [target = QPointer<Widget>(&widget), announce] {
-            if (target) {
-                announce(*target);
-            }
-        },
-        Qt::QueuedConnection);
-}
 
 }  // namespace accessibility

@@ -1,15 +1,12 @@
+// The caption bar: its picture, its tabs and buttons under the mouse and the
+// keyboard, collapsing, and the band that moves the window.
+
 #include "app/captionbar.h"
-#include "app/glowbutton.h"
-#include "app/officepager.h"
-#include "app/statusstrip.h"
-#include "app/theme.h"
 #include "print/fonts.h"
+#include "support/pixelprobe.h"
+#include "support/widgetinput.h"
 
 #include <QApplication>
-#include <QEnterEvent>
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -17,31 +14,15 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using trekkomat::tahomaFont;
+using trekkomat::testing::hover;
+using trekkomat::testing::pixelMismatch;
+using trekkomat::testing::showActive;
 
 namespace {
-
-// A widget put into one state for a pixel check. Sample points are offsets
-// from `anchor`; a negative offset counts back from its right or bottom edge.
-struct Scene {
-    std::unique_ptr<QWidget> widget;
-    QRect anchor;
-};
-
-// Hover the way the window system reports it: an enter, then a move.
-void hover(QWidget* widget, QPoint pos) {
-    const QPointF local(pos);
-    const QPointF global(widget->mapToGlobal(pos));
-    QEnterEvent enter(local, local, global);
-    QCoreApplication::sendEvent(widget, &enter);
-    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
-}
 
 std::unique_ptr<CaptionBar> makeBar(int width = 715) {
     auto bar = std::make_unique<CaptionBar>();
@@ -50,78 +31,36 @@ std::unique_ptr<CaptionBar> makeBar(int width = 715) {
     return bar;
 }
 
-std::unique_ptr<GlowButton> makeButton() {
-    auto button = std::make_unique<GlowButton>();
-    button->setFont(tahomaFont());
-    button->setText(u"&Start"_s);
-    button->resize(91, 31);
-    return button;
-}
+// The bar put into one state for a pixel check; sample points are offsets
+// from the anchor.
+struct Scene {
+    std::unique_ptr<CaptionBar> bar;
+    QRect anchor;
+};
 
-Scene barScene(const QString& name) {
+Scene makeScene(const QString& name) {
     auto bar = makeBar(name == u"bar wide" ? 1000 : 715);
-    CaptionBar* b = bar.get();
-    QRect anchor = b->rect();
+    CaptionBar& b = *bar;
+    QRect anchor = b.rect();
     if (name == u"active tab") {
-        anchor = b->tabRect(0);
+        anchor = b.tabRect(0);
     } else if (name == u"hot tab") {
-        anchor = b->tabRect(1);
+        anchor = b.tabRect(1);
         hover(b, anchor.center());
     } else if (name.startsWith(u"close")) {
-        anchor = b->closeButtonRect();
+        anchor = b.closeButtonRect();
     } else if (name.startsWith(u"help")) {
-        anchor = b->helpButtonRect();
+        anchor = b.helpButtonRect();
     }
     if (name.endsWith(u"hot")) {
         hover(b, anchor.center());
     } else if (name.endsWith(u"down")) {
         hover(b, anchor.center());
-        QMouseEvent press(QEvent::MouseButtonPress, anchor.center(),
-                          b->mapToGlobal(anchor.center()), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(b, &press);
+        QMouseEvent press(QEvent::MouseButtonPress, anchor.center(), b.mapToGlobal(anchor.center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&b, &press);
     }
     return {std::move(bar), anchor};
-}
-
-Scene makeScene(const QString& name) {
-    if (name == u"page") {
-        auto page = std::make_unique<OfficePage>();
-        page->resize(712, 531);
-        const QRect anchor = page->rect();
-        return {std::move(page), anchor};
-    }
-    if (name.startsWith(u"status")) {
-        auto strip = std::make_unique<StatusStrip>();
-        strip->setFont(tahomaFont());
-        strip->resize(715, 19);
-        const QRect anchor = name == u"status panel" ? strip->panelRect() : strip->rect();
-        return {std::move(strip), anchor};
-    }
-    if (name.startsWith(u"glow")) {
-        auto button = makeButton();
-        GlowButton* b = button.get();
-        if (name == u"glow hot") {
-            hover(b, b->rect().center());
-        } else if (name == u"glow down") {
-            b->setDown(true);
-        } else if (name == u"glow disabled") {
-            b->setEnabled(false);
-        }
-        return {std::move(button), b->rect()};
-    }
-    return barScene(name);
-}
-
-QPoint resolve(const QRect& anchor, QPoint offset) {
-    const int x = offset.x() < 0 ? anchor.right() + 1 + offset.x() : anchor.left() + offset.x();
-    const int y = offset.y() < 0 ? anchor.bottom() + 1 + offset.y() : anchor.top() + offset.y();
-    return {x, y};
-}
-
-int channelDistance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                     std::abs(a.blue() - b.blue())});
 }
 
 QPoint gapBetweenTabs(const CaptionBar& bar) {
@@ -135,15 +74,9 @@ void wheel(QWidget* widget, int angle) {
     QCoreApplication::sendEvent(widget, &event);
 }
 
-bool showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 }  // namespace
 
-class TestChrome : public QObject {
+class TestCaptionBar : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -168,27 +101,9 @@ private Q_SLOTS:
     void collapseByCtrlF1();
     void captionBandPresses_data();
     void captionBandPresses();
-
-    void pagerPlacesPages_data();
-    void pagerPlacesPages();
-    void pagerShowsOnlyActivePage_data();
-    void pagerShowsOnlyActivePage();
-
-    void accessKey_data();
-    void accessKey();
-    void sharedAccessKey_data();
-    void sharedAccessKey();
-    void focusFrameOnlyForKeyboard_data();
-    void focusFrameOnlyForKeyboard();
-
-    void statusPanelFollowsText_data();
-    void statusPanelFollowsText();
-
-    void fontHelper_data();
-    void fontHelper();
 };
 
-void TestChrome::pixels_data() {
+void TestCaptionBar::pixels_data() {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QPoint>("offset");
     QTest::addColumn<QColor>("expected");
@@ -241,69 +156,20 @@ void TestChrome::pixels_data() {
     QTest::newRow("help hot border") << u"help hot"_s << QPoint(0, 10) << QColor(0xDBCE99) << 2;
     QTest::newRow("help down upper") << u"help down"_s << QPoint(10, 1) << QColor(0xF1AF76) << 16;
     QTest::newRow("help down border") << u"help down"_s << QPoint(0, 10) << QColor(0x7B6645) << 2;
-
-    // Pages.
-    QTest::newRow("page top") << u"page"_s << QPoint(300, 1) << QColor(0xDAEAFD) << 2;
-    QTest::newRow("page upper middle")
-        << u"page"_s << QPoint(300, 132) << QColor(0xCF, 0xE2, 0xFB) << 3;
-    QTest::newRow("page lower half") << u"page"_s << QPoint(300, 266) << QColor(0xC4DAFA) << 0;
-    QTest::newRow("page foot") << u"page"_s << QPoint(300, -2) << QColor(0xC4DAFA) << 0;
-    QTest::newRow("page border left") << u"page"_s << QPoint(0, 300) << QColor(0x8DB2E3) << 0;
-    QTest::newRow("page border right") << u"page"_s << QPoint(-1, 300) << QColor(0x8DB2E3) << 0;
-    QTest::newRow("page border top") << u"page"_s << QPoint(300, 0) << QColor(0x8DB2E3) << 0;
-    QTest::newRow("page border bottom") << u"page"_s << QPoint(300, -1) << QColor(0x8DB2E3) << 0;
-
-    // Status strip.
-    QTest::newRow("strip border top") << u"status"_s << QPoint(400, 0) << QColor(0x88AEE4) << 0;
-    QTest::newRow("strip border bottom") << u"status"_s << QPoint(400, -1) << QColor(0x88AEE4) << 0;
-    QTest::newRow("strip border right") << u"status"_s << QPoint(-1, 9) << QColor(0x88AEE4) << 0;
-    QTest::newRow("panel border left")
-        << u"status panel"_s << QPoint(0, 7) << QColor(0x8DB2E3) << 0;
-    QTest::newRow("panel border right")
-        << u"status panel"_s << QPoint(-1, 7) << QColor(0x8DB2E3) << 0;
-    QTest::newRow("panel upper") << u"status panel"_s << QPoint(5, 1) << QColor(0xC6DDFA) << 18;
-    QTest::newRow("panel lower") << u"status panel"_s << QPoint(5, 8) << QColor(0x82A9E2) << 0;
-    QTest::newRow("panel foot") << u"status panel"_s << QPoint(5, -2) << QColor(0x82A9E2) << 0;
-
-    // Glow buttons, 91 x 31: the halves meet at row 15.
-    QTest::newRow("rest upper") << u"glow rest"_s << QPoint(5, 1) << QColor(0xC8DBEE) << 4;
-    QTest::newRow("rest upper foot") << u"glow rest"_s << QPoint(5, 14) << QColor(0xC9DDF6) << 4;
-    QTest::newRow("rest lower") << u"glow rest"_s << QPoint(5, 15) << QColor(0xC0D4ED) << 4;
-    QTest::newRow("rest lower foot") << u"glow rest"_s << QPoint(5, 29) << QColor(0xD0E1F7) << 4;
-    QTest::newRow("rest border") << u"glow rest"_s << QPoint(0, 15) << QColor(0x9BB9E0) << 0;
-    QTest::newRow("rest border top") << u"glow rest"_s << QPoint(45, 0) << QColor(0x9BB9E0) << 0;
-    QTest::newRow("hot upper") << u"glow hot"_s << QPoint(5, 1) << QColor(0xFFFDEB) << 8;
-    QTest::newRow("hot upper foot") << u"glow hot"_s << QPoint(5, 13) << QColor(0xFFECAC) << 8;
-    QTest::newRow("hot lower") << u"glow hot"_s << QPoint(5, 15) << QColor(0xFFDA59) << 8;
-    QTest::newRow("hot border") << u"glow hot"_s << QPoint(0, 15) << QColor(0xDBCE99) << 0;
-    QTest::newRow("down upper") << u"glow down"_s << QPoint(5, 1) << QColor(0xF1AF76) << 8;
-    QTest::newRow("down lower") << u"glow down"_s << QPoint(5, 15) << QColor(0xF1720E) << 8;
-    QTest::newRow("down border") << u"glow down"_s << QPoint(0, 15) << QColor(0x7B6645) << 0;
-    QTest::newRow("disabled upper") << u"glow disabled"_s << QPoint(5, 1) << QColor(0xF2F2F2) << 0;
-    QTest::newRow("disabled lower") << u"glow disabled"_s << QPoint(5, 15) << QColor(0xB6B6B6) << 6;
-    QTest::newRow("disabled border")
-        << u"glow disabled"_s << QPoint(0, 15) << QColor(0xB6B6B6) << 0;
 }
 
-void TestChrome::pixels() {
+void TestCaptionBar::pixels() {
     QFETCH(QString, scene);
     QFETCH(QPoint, offset);
     QFETCH(QColor, expected);
     QFETCH(int, tolerance);
 
-    const Scene s = makeScene(scene);
-    const QPoint at = resolve(s.anchor, offset);
-    const QImage image = s.widget->grab().toImage();
-    QVERIFY2(image.rect().contains(at), "sample point outside the widget");
-    const QColor actual = image.pixelColor(at);
-    QVERIFY2(channelDistance(actual, expected) <= tolerance,
-             qPrintable(u"at (%1, %2): %3, expected %4 within %5"_s.arg(at.x())
-                            .arg(at.y())
-                            .arg(actual.name(), expected.name())
-                            .arg(tolerance)));
+    const auto [bar, anchor] = makeScene(scene);
+    const QString mismatch = pixelMismatch(*bar, anchor, offset, expected, tolerance);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
-void TestChrome::barGeometry_data() {
+void TestCaptionBar::barGeometry_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<QRect>("close");
     QTest::addColumn<QRect>("help");
@@ -315,7 +181,7 @@ void TestChrome::barGeometry_data() {
                                << QRect(4, 53, 1272, 3);
 }
 
-void TestChrome::barGeometry() {
+void TestCaptionBar::barGeometry() {
     QFETCH(int, width);
     QFETCH(QRect, close);
     QFETCH(QRect, help);
@@ -336,7 +202,7 @@ void TestChrome::barGeometry() {
     QVERIFY(bar->tabRect(2).isNull());
 }
 
-void TestChrome::tabPress_data() {
+void TestCaptionBar::tabPress_data() {
     QTest::addColumn<int>("tab");  // -1: the gap between the tabs
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("expectedActive");
@@ -349,7 +215,7 @@ void TestChrome::tabPress_data() {
     QTest::newRow("between the tabs") << -1 << Qt::LeftButton << 0 << false;
 }
 
-void TestChrome::tabPress() {
+void TestCaptionBar::tabPress() {
     QFETCH(int, tab);
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, expectedActive);
@@ -367,7 +233,7 @@ void TestChrome::tabPress() {
     }
 }
 
-void TestChrome::setActiveTabIsSilent_data() {
+void TestCaptionBar::setActiveTabIsSilent_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("expectedActive");
 
@@ -377,7 +243,7 @@ void TestChrome::setActiveTabIsSilent_data() {
     QTest::newRow("negative") << -1 << 0;
 }
 
-void TestChrome::setActiveTabIsSilent() {
+void TestCaptionBar::setActiveTabIsSilent() {
     QFETCH(int, index);
     QFETCH(int, expectedActive);
 
@@ -388,7 +254,7 @@ void TestChrome::setActiveTabIsSilent() {
     QCOMPARE(changed.count(), 0);
 }
 
-void TestChrome::arrowKeysWrap_data() {
+void TestCaptionBar::arrowKeysWrap_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<int>("expected");
@@ -399,7 +265,7 @@ void TestChrome::arrowKeysWrap_data() {
     QTest::newRow("left from last") << 1 << Qt::Key_Left << 0;
 }
 
-void TestChrome::arrowKeysWrap() {
+void TestCaptionBar::arrowKeysWrap() {
     QFETCH(int, start);
     QFETCH(Qt::Key, key);
     QFETCH(int, expected);
@@ -414,7 +280,7 @@ void TestChrome::arrowKeysWrap() {
     QCOMPARE(changed.at(0).at(0).toInt(), expected);
 }
 
-void TestChrome::wheelStopsAtEnds_data() {
+void TestCaptionBar::wheelStopsAtEnds_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<bool>("collapsed");
     QTest::addColumn<int>("angle");  // positive: away from the user
@@ -428,7 +294,7 @@ void TestChrome::wheelStopsAtEnds_data() {
     QTest::newRow("collapsed ignores") << 0 << true << -120 << 0;
 }
 
-void TestChrome::wheelStopsAtEnds() {
+void TestCaptionBar::wheelStopsAtEnds() {
     QFETCH(int, start);
     QFETCH(bool, collapsed);
     QFETCH(int, angle);
@@ -443,7 +309,7 @@ void TestChrome::wheelStopsAtEnds() {
     QCOMPARE(changed.count(), expected != start ? 1 : 0);
 }
 
-void TestChrome::captionButtons_data() {
+void TestCaptionBar::captionButtons_data() {
     QTest::addColumn<bool>("onClose");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("releaseInside");
@@ -457,7 +323,7 @@ void TestChrome::captionButtons_data() {
     QTest::newRow("close, right button") << true << Qt::RightButton << true << 0 << 0;
 }
 
-void TestChrome::captionButtons() {
+void TestCaptionBar::captionButtons() {
     QFETCH(bool, onClose);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, releaseInside);
@@ -478,7 +344,7 @@ void TestChrome::captionButtons() {
     QCOMPARE(bar->activeTab(), 0);
 }
 
-void TestChrome::helpToolTip() {
+void TestCaptionBar::helpToolTip() {
     const auto bar = makeBar();
     bar->show();
     QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
@@ -490,7 +356,7 @@ void TestChrome::helpToolTip() {
     QToolTip::hideText();
 }
 
-void TestChrome::collapseByClicks_data() {
+void TestCaptionBar::collapseByClicks_data() {
     QTest::addColumn<QList<int>>("clicks");  // tab indexes; -1 waits out the click period
     QTest::addColumn<bool>("collapsed");
 
@@ -502,7 +368,7 @@ void TestChrome::collapseByClicks_data() {
     QTest::newRow("after a switch, three clicks") << QList<int>{1, 1, 1, 1} << true;
 }
 
-void TestChrome::collapseByClicks() {
+void TestCaptionBar::collapseByClicks() {
     QFETCH(QList<int>, clicks);
     QFETCH(bool, collapsed);
 
@@ -524,14 +390,14 @@ void TestChrome::collapseByClicks() {
     }
 }
 
-void TestChrome::collapseByCtrlF1() {
+void TestCaptionBar::collapseByCtrlF1() {
     QWidget window;
     auto* bar = new CaptionBar(&window);
     auto* other = new QWidget(&window);
     other->setFocusPolicy(Qt::StrongFocus);
     other->setGeometry(0, 100, 50, 50);
     window.resize(715, 200);
-    QVERIFY(showActive(&window));
+    QVERIFY(showActive(window));
     other->setFocus();
 
     // Pressed anywhere in the program, not only on the bar.
@@ -543,7 +409,7 @@ void TestChrome::collapseByCtrlF1() {
     QVERIFY(!bar->isCollapsed());
 }
 
-void TestChrome::captionBandPresses_data() {
+void TestCaptionBar::captionBandPresses_data() {
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("moves");
@@ -585,7 +451,7 @@ void TestChrome::captionBandPresses_data() {
 
 // The band moves the window and opens the system menu, outside its dead
 // edges, and never takes the keyboard from the field being typed in.
-void TestChrome::captionBandPresses() {
+void TestCaptionBar::captionBandPresses() {
     QFETCH(QPoint, press);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, moves);
@@ -620,264 +486,5 @@ void TestChrome::captionBandPresses() {
     QCOMPARE(field->text(), u"42"_s);
 }
 
-void TestChrome::pagerPlacesPages_data() {
-    QTest::addColumn<QSize>("pagerSize");
-    QTest::addColumn<QRect>("pageRect");
-
-    QTest::newRow("design size") << QSize(715, 535) << QRect(2, 2, 712, 531);
-    QTest::newRow("maximised") << QSize(1280, 900) << QRect(2, 2, 1277, 896);
-}
-
-void TestChrome::pagerPlacesPages() {
-    QFETCH(QSize, pagerSize);
-    QFETCH(QRect, pageRect);
-
-    OfficePager pager;
-    pager.resize(715, 535);
-    auto* first = new OfficePage;
-    auto* second = new OfficePage;
-    pager.addPage(first);
-    pager.addPage(second);
-    pager.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pager));
-    pager.resize(pagerSize);
-
-    QCOMPARE(pager.count(), 2);
-    QCOMPARE(first->parentWidget(), &pager);
-    QCOMPARE(second->parentWidget(), &pager);
-    QCOMPARE(first->geometry(), pageRect);
-    QCOMPARE(second->geometry(), pageRect);
-    QCOMPARE(pager.focusPolicy(), Qt::NoFocus);
-}
-
-void TestChrome::pagerShowsOnlyActivePage_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("expectedActive");
-
-    QTest::newRow("first page after adding") << -99 << 0;
-    QTest::newRow("second page") << 1 << 1;
-    QTest::newRow("third page") << 2 << 2;
-    QTest::newRow("past the end") << 3 << 0;
-    QTest::newRow("negative") << -1 << 0;
-}
-
-void TestChrome::pagerShowsOnlyActivePage() {
-    QFETCH(int, index);
-    QFETCH(int, expectedActive);
-
-    OfficePager pager;
-    pager.resize(715, 535);
-    for (int i = 0; i < 3; ++i) {
-        pager.addPage(new OfficePage);
-    }
-    pager.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pager));
-    if (index != -99) {
-        pager.setActivePageIndex(index);
-    }
-    QCOMPARE(pager.activePageIndex(), expectedActive);
-    for (int i = 0; i < pager.count(); ++i) {
-        QCOMPARE(pager.page(i)->isVisible(), i == expectedActive);
-    }
-}
-
-void TestChrome::accessKey_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<int>("clicks");
-
-    QTest::newRow("Alt+S") << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true
-                           << 1;
-    QTest::newRow("letter inside the caption")
-        << u"Op&slaan"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << 1;
-    QTest::newRow("S alone") << u"&Start"_s << Qt::KeyboardModifiers() << true << true << 0;
-    QTest::newRow("hidden button")
-        << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << false << true << 0;
-    QTest::newRow("disabled button")
-        << u"&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << 0;
-    QTest::newRow("&& is no access key")
-        << u"&&Start"_s << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << 0;
-}
-
-void TestChrome::accessKey() {
-    QFETCH(QString, caption);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(bool, shown);
-    QFETCH(bool, enabled);
-    QFETCH(int, clicks);
-
-    QWidget window;
-    window.resize(200, 100);
-    auto* other = new QWidget(&window);
-    other->setFocusPolicy(Qt::StrongFocus);
-    auto* button = new GlowButton(&window);
-    button->setText(caption);
-    button->setGeometry(10, 10, 91, 31);
-    button->setVisible(shown);
-    button->setEnabled(enabled);
-    QSignalSpy clicked(button, &GlowButton::clicked);
-    QVERIFY(showActive(&window));
-    other->setFocus();
-
-    QTest::keyClick(other, Qt::Key_S, modifiers);
-    if (clicks > 0) {
-        QTRY_COMPARE(clicked.count(), clicks);
-    } else {
-        QTest::qWait(250);  // a click from a key comes after a short press animation
-        QCOMPARE(clicked.count(), 0);
-    }
-}
-
-void TestChrome::sharedAccessKey_data() {
-    QTest::addColumn<bool>("saveFirstInTabOrder");
-    QTest::addColumn<QString>("startState");  // "shown", "hidden" or "disabled"
-    QTest::addColumn<bool>("focusOnSave");
-    QTest::addColumn<int>("presses");
-    QTest::addColumn<int>("startClicks");
-    QTest::addColumn<int>("saveClicks");
-
-    QTest::newRow("the first in tab order clicks") << false << u"shown"_s << false << 1 << 1 << 0;
-    QTest::newRow("tab order decides, not creation") << true << u"shown"_s << false << 1 << 0 << 1;
-    QTest::newRow("every press clicks the same button")
-        << false << u"shown"_s << false << 3 << 3 << 0;
-    QTest::newRow("with the focus on the other one") << false << u"shown"_s << true << 2 << 2 << 0;
-    QTest::newRow("the first hidden: the second clicks")
-        << false << u"hidden"_s << false << 2 << 0 << 2;
-    QTest::newRow("the first disabled: the second clicks")
-        << false << u"disabled"_s << false << 1 << 0 << 1;
-}
-
-// Two buttons with the same access key: Alt with it clicks, and never moves
-// the focus between them.
-void TestChrome::sharedAccessKey() {
-    QFETCH(bool, saveFirstInTabOrder);
-    QFETCH(QString, startState);
-    QFETCH(bool, focusOnSave);
-    QFETCH(int, presses);
-    QFETCH(int, startClicks);
-    QFETCH(int, saveClicks);
-
-    QWidget window;
-    window.resize(300, 100);
-    auto* other = new QWidget(&window);
-    other->setFocusPolicy(Qt::StrongFocus);
-    auto* start = new GlowButton(&window);
-    start->setText(u"&Start"_s);
-    start->setGeometry(10, 10, 91, 31);
-    auto* save = new GlowButton(&window);
-    save->setText(u"&Save"_s);
-    save->setGeometry(110, 10, 91, 31);
-    if (saveFirstInTabOrder) {
-        QWidget::setTabOrder(save, start);
-    }
-    start->setVisible(startState != u"hidden");
-    start->setEnabled(startState != u"disabled");
-    QSignalSpy startClicked(start, &GlowButton::clicked);
-    QSignalSpy saveClicked(save, &GlowButton::clicked);
-    QVERIFY(showActive(&window));
-    QWidget* focus = focusOnSave ? static_cast<QWidget*>(save) : other;
-    focus->setFocus();
-
-    for (int i = 1; i <= presses; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(startClicked.count() + saveClicked.count(), i);
-    }
-    QTest::qWait(150);  // a click from a key comes after a short press animation
-    QCOMPARE(startClicked.count(), startClicks);
-    QCOMPARE(saveClicked.count(), saveClicks);
-    QCOMPARE(QApplication::focusWidget(), focus);
-}
-
-void TestChrome::focusFrameOnlyForKeyboard_data() {
-    QTest::addColumn<bool>("byKeyboard");
-
-    QTest::newRow("Tab key") << true;
-    QTest::newRow("mouse") << false;
-}
-
-void TestChrome::focusFrameOnlyForKeyboard() {
-    QFETCH(bool, byKeyboard);
-
-    QWidget window;
-    window.resize(200, 100);
-    auto* other = new QWidget(&window);
-    other->setFocusPolicy(Qt::StrongFocus);
-    auto* button = new GlowButton(&window);
-    button->setGeometry(10, 10, 91, 31);
-    QVERIFY(showActive(&window));
-    other->setFocus();
-    if (byKeyboard) {
-        QTest::keyClick(other, Qt::Key_Tab);
-    } else {
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QVERIFY(button->hasFocus());
-
-    // The frame runs 3 px inside the border; without it, row 3 of a button
-    // without text holds only the pale gradient.
-    const QImage image = button->grab().toImage();
-    int dark = 0;
-    for (int x = 3; x < 40; ++x) {
-        dark += image.pixelColor(x, 3).lightness() < 60 ? 1 : 0;
-    }
-    QCOMPARE(dark > 0, byKeyboard);
-}
-
-void TestChrome::statusPanelFollowsText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("designWidth");
-
-    QTest::newRow("empty") << QString() << true;
-    QTest::newRow("short") << u"ab"_s << true;
-    QTest::newRow("long") << u"A much longer panel text"_s << false;
-}
-
-void TestChrome::statusPanelFollowsText() {
-    QFETCH(QString, text);
-    QFETCH(bool, designWidth);
-
-    StatusStrip strip;
-    strip.setFont(tahomaFont());
-    strip.resize(715, 19);
-    strip.setPanelText(text);
-    const QRect panel = strip.panelRect();
-    const int textWidth = QFontMetrics(tahomaFont()).horizontalAdvance(text);
-    if (designWidth) {
-        QCOMPARE(panel.width(), 36);
-    } else {
-        QVERIFY(panel.width() > textWidth);
-    }
-    QVERIFY(strip.rect().contains(panel));
-}
-
-void TestChrome::fontHelper_data() {
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<bool>("bold");
-
-    QTest::newRow("window font") << 13 << false;
-    QTest::newRow("bold") << 13 << true;
-    QTest::newRow("other size") << 11 << false;
-}
-
-void TestChrome::fontHelper() {
-    QFETCH(int, pixelSize);
-    QFETCH(bool, bold);
-
-    if (!QFile::exists(u"/usr/share/wine/fonts/tahoma.ttf"_s)) {
-        QSKIP("Wine's Tahoma is not installed");
-    }
-    const QFont font = tahomaFont(pixelSize, bold);
-    QCOMPARE(font.family(), u"Tahoma"_s);
-    QCOMPARE(font.pixelSize(), pixelSize);
-    QCOMPARE(font.bold(), bold);
-    // The font actually matched, not a substitute under the requested name.
-    const QFontInfo matched(font);
-    QCOMPARE(matched.family(), u"Tahoma"_s);
-    QCOMPARE(matched.bold(), bold);
-    QCOMPARE(matched.pixelSize(), pixelSize);
-}
-
-QTEST_MAIN(TestChrome)
-#include "tst_chrome.moc"
+QTEST_MAIN(TestCaptionBar)
+#include "tst_captionbar.moc"
