@@ -20,7 +20,7 @@ namespace {
 
 // Far above the largest file the load reads, far below what reading an
 // endless one would take.
-constexpr long kGrowthLimitKiB = 64L * 1024L;
+constexpr long kGrowthLimitKiB = 64L * 1024L + trekkomat::testing::kFreedMemoryHeldKiB;
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
