@@ -160,12 +160,25 @@ void BM_SortVsFloor(benchmark::State& state) {
     g_pairs[{draws, col, descending}] = pair;
 }
 
-template <int Draws>
-void sortCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"draws", "col", "desc"});
-    for (const int col : {2, 0}) {
-        for (const int descending : {0, 1}) {
-            b->Args({Draws, col, descending});
+// Fewer rounds as the grid grows, so that each size takes seconds, not minutes.
+// Below 4096 rows the sort takes std::sort itself; from there on it counts.
+void registerSortCases() {
+    struct Size {
+        int draws;
+        int rounds;
+    };
+    for (const Size size :
+         {Size{1'000, 400}, {10'000, 200}, {100'000, 50}, {1'000'000, 15}, {kCapDraws, 5}}) {
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark("BM_SortVsFloor", BM_SortVsFloor);
+        b->ArgNames({"draws", "col", "desc"})
+            ->UseManualTime()
+            ->Iterations(size.rounds)
+            ->Unit(benchmark::kMillisecond);
+        for (const int col : {2, 0}) {
+            for (const int descending : {0, 1}) {
+                b->Args({size.draws, col, descending});
+            }
         }
     }
 }
@@ -199,33 +212,6 @@ int measurePeak(int numbers) {
 
 }  // namespace
 
-// Below 4096 rows the sort takes std::sort itself; from there on it counts.
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<1'000>)
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<10'000>)
-    ->UseManualTime()
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<100'000>)
-    ->UseManualTime()
-    ->Iterations(50)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<1'000'000>)
-    ->UseManualTime()
-    ->Iterations(15)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<kCapDraws>)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) {
         const int numbers = argc > 2 ? std::atoi(argv[2]) : kNumbers;
@@ -240,6 +226,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    registerSortCases();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [key, pair] : g_pairs) {
