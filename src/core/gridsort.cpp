@@ -4,12 +4,14 @@
 //
 // Why counting passes and rows carried in the keys rather than one std::sort of
 // the same packed keys followed by a copy of the rows: bench_sort times both in
-// the same run on draws of 6 of 45. From 10,000 draws up to the cap a click is
-// 1.3 to 2.4 times as fast as that plain sort; at the cap, 1.9 to 2.2 times on
-// B1, whose keys hold the whole rows, and 1.1 to 1.6 times on B3, where the
-// copy of the rows dominates. With std::sort in place of the counting passes
-// the click was no faster than the plain sort (0.5 to 0.9 times its speed, 1.2
-// times on B1 at the cap). Row copies of a width fixed at compile time gained
+// the same run on draws of 6 of 45. In three runs on a shared machine, from
+// 10,000 draws up to the cap a click was at least 1.1 and mostly 1.5 to 2.7
+// times as fast as that plain sort; at the cap 1.9 to 2.7 times on B1, whose
+// keys hold the whole rows, and 1.1 to 1.6 times on B3, where the copy of the
+// rows dominates. With std::sort in place of the counting passes the click was
+// no faster than the plain sort (0.5 to 0.9 times its speed, 1.2 times on B1
+// at the cap). Below 4096 rows both take std::sort and a click stays under a
+// tenth of a millisecond. Row copies of a width fixed at compile time gained
 // nothing measurable, so the copy is one plain loop.
 
 #include "core/gridcodes.h"
