@@ -1,9 +1,10 @@
-// The heading-click sort of drawn series (6 of 45) against its floor, at a
-// million draws and at the window's cap. The floor does the least any such
-// sort must do: it packs each row's keys beside the row's position into one
-// integer, sorts those with std::sort and copies every row into a fresh block
-// in the sorted order. Each round times the sort and the floor back to back,
-// so the ratio holds on a noisy shared machine; it is printed at the end.
+// The heading-click sort of drawn series (6 of 45) against its floor, from a
+// thousand draws up to the window's cap. The floor is the plain way to do such
+// a sort: it packs each row's keys beside the row's position into one integer,
+// sorts those with std::sort and copies every row into a fresh block in the
+// sorted order. Each round times the sort and the floor back to back, so the
+// ratio holds on a noisy shared machine; it is printed at the end, with the
+// floor's time over the sort's as the gain.
 //
 //   bench_sort [benchmark flags]
 //   bench_sort --peak [n]   peak memory of one sort at the cap, with n numbers
@@ -25,7 +26,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace trekkomat;
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kNumbers = 6;
 constexpr int kHighest = 45;
-constexpr int kMillion = 1'000'000;
 // As many draws as the grid's cell limit allows beside the heading row.
 constexpr int kCapDraws = static_cast<int>(GridModel::kMaxCells / kNumbers) - 1;
 constexpr int kFloorFieldBits = std::bit_width(unsigned{kHighest});
@@ -120,7 +120,8 @@ struct Pair {
     double floorSeconds = 0;
     std::int64_t rounds = 0;
 };
-std::map<std::string, Pair> g_pairs;
+// By draws, column and order, so that the summary goes up in size.
+std::map<std::tuple<int, int, bool>, Pair> g_pairs;
 
 void BM_SortVsFloor(benchmark::State& state) {
     const auto draws = static_cast<int>(state.range(0));
@@ -156,16 +157,28 @@ void BM_SortVsFloor(benchmark::State& state) {
     state.counters["sort_ms"] = 1000 * pair.sortSeconds / static_cast<double>(pair.rounds);
     state.counters["floor_ms"] = 1000 * pair.floorSeconds / static_cast<double>(pair.rounds);
     state.counters["ratio"] = pair.sortSeconds / pair.floorSeconds;
-    g_pairs[std::to_string(draws) + " draws, B" + std::to_string(col + 1) +
-            (descending ? " descending" : " ascending")] = pair;
+    g_pairs[{draws, col, descending}] = pair;
 }
 
-template <int Draws>
-void sortCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"draws", "col", "desc"});
-    for (const int col : {2, 0}) {
-        for (const int descending : {0, 1}) {
-            b->Args({Draws, col, descending});
+// Fewer rounds as the grid grows, so that each size takes seconds, not minutes.
+// Below 4096 rows the sort takes std::sort itself; from there on it counts.
+void registerSortCases() {
+    struct Size {
+        int draws;
+        int rounds;
+    };
+    for (const Size size :
+         {Size{1'000, 400}, {10'000, 200}, {100'000, 50}, {1'000'000, 15}, {kCapDraws, 5}}) {
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark("BM_SortVsFloor", BM_SortVsFloor);
+        b->ArgNames({"draws", "col", "desc"})
+            ->UseManualTime()
+            ->Iterations(size.rounds)
+            ->Unit(benchmark::kMillisecond);
+        for (const int col : {2, 0}) {
+            for (const int descending : {0, 1}) {
+                b->Args({size.draws, col, descending});
+            }
         }
     }
 }
@@ -199,17 +212,6 @@ int measurePeak(int numbers) {
 
 }  // namespace
 
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<kMillion>)
-    ->UseManualTime()
-    ->Iterations(15)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortVsFloor)
-    ->Apply(sortCases<kCapDraws>)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) {
         const int numbers = argc > 2 ? std::atoi(argv[2]) : kNumbers;
@@ -224,13 +226,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    registerSortCases();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [name, pair] : g_pairs) {
-        std::printf("%s: sort %.3f s, floor %.3f s, sort / floor = %.2f (target <= 1.30)\n",
-                    name.c_str(), pair.sortSeconds / static_cast<double>(pair.rounds),
-                    pair.floorSeconds / static_cast<double>(pair.rounds),
-                    pair.sortSeconds / pair.floorSeconds);
+    for (const auto& [key, pair] : g_pairs) {
+        const auto& [draws, col, descending] = key;
+        const double rounds = static_cast<double>(pair.rounds);
+        std::printf("%9d draws, B%d %-10s: sort %9.3f ms, floor %9.3f ms, floor / sort = %.2f\n",
+                    draws, col + 1, descending ? "descending" : "ascending",
+                    1000 * pair.sortSeconds / rounds, 1000 * pair.floorSeconds / rounds,
+                    pair.floorSeconds / pair.sortSeconds);
     }
     return 0;
 }

@@ -1,6 +1,18 @@
 // The heading-click sort: works out the order of the rows below the fixed rows,
 // then writes the rows in that order, straight from the sort keys when these
 // hold whole rows and otherwise copied into a new block.
+//
+// Why counting passes and rows carried in the keys rather than one std::sort of
+// the same packed keys followed by a copy of the rows: bench_sort times both in
+// the same run on draws of 6 of 45. In three runs on a shared machine, from
+// 10,000 draws up to the cap a click was at least 1.1 and mostly 1.5 to 2.7
+// times as fast as that plain sort; at the cap 1.9 to 2.7 times on B1, whose
+// keys hold the whole rows, and 1.1 to 1.6 times on B3, where the copy of the
+// rows dominates. With std::sort in place of the counting passes the click was
+// no faster than the plain sort (0.5 to 0.9 times its speed, 1.2 times on B1
+// at the cap). Below 4096 rows both take std::sort and a click stays under a
+// tenth of a millisecond. Row copies of a width fixed at compile time gained
+// nothing measurable, so the copy is one plain loop.
 
 #include "core/gridcodes.h"
 #include "core/gridmodel.h"
@@ -82,36 +94,17 @@ void radixSort(std::span<Item> items, int shift, int bits) {
     }
 }
 
-// Copies rows of `width` cells from `cells` into `out` in `order`. Each row
-// is read once and `out` is written front to back, so the reads do not wait on
-// each other as they would when following the order's cycles in place. With
-// the width fixed at compile time (`Width` > 0) a row's copy is a few moves
-// instead of a call.
-template <std::size_t Width>
-void copyRows(const std::uint32_t* cells, std::size_t width, std::span<const std::uint32_t> order,
-              std::uint32_t* out) {
-    if constexpr (Width > 0) {
-        width = Width;
-    }
-    for (const std::uint32_t pos : order) {
-        out = std::copy_n(cells + pos * width, width, out);
-    }
-}
-
-// The cells with the rows from `firstRow` on in `order`, as a new block.
+// The cells with the rows from `firstRow` on in `order`, as a new block. Each
+// row is read once and the block is written front to back, so the reads do not
+// wait on each other as they would when following the order's cycles in place.
 std::vector<std::uint32_t> rowsInOrder(std::span<const std::uint32_t> cells, std::size_t cols,
                                        std::size_t firstRow, std::span<const std::uint32_t> order) {
     std::vector<std::uint32_t> sorted(cells.size());
-    const std::size_t fixedCells = firstRow * cols;
-    std::copy_n(cells.begin(), fixedCells, sorted.begin());
-    // Drawn series are narrow.
-    using CopyRows =
-        void (*)(const std::uint32_t*, std::size_t, std::span<const std::uint32_t>, std::uint32_t*);
-    constexpr std::array<CopyRows, 9> kFixedWidths = {copyRows<0>, copyRows<1>, copyRows<2>,
-                                                      copyRows<3>, copyRows<4>, copyRows<5>,
-                                                      copyRows<6>, copyRows<7>, copyRows<8>};
-    const CopyRows copy = cols < kFixedWidths.size() ? kFixedWidths[cols] : copyRows<0>;
-    copy(cells.data() + fixedCells, cols, order, sorted.data() + fixedCells);
+    auto out = std::copy_n(cells.begin(), firstRow * cols, sorted.begin());
+    const std::uint32_t* rows = cells.data() + firstRow * cols;
+    for (const std::uint32_t pos : order) {
+        out = std::copy_n(rows + pos * cols, cols, out);
+    }
     return sorted;
 }
 

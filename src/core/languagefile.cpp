@@ -4,101 +4,19 @@
 #include "core/textrules.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QStringDecoder>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <initializer_list>
 #include <optional>
 
 namespace trekkomat {
 
 namespace {
 
-// Strict RFC 3629 decoding: overlong forms, encoded surrogates, code points
-// above U+10FFFF and sequences cut short all make the whole input invalid.
-// Qt's own decoder is not used: it would also drop a U+FEFF right after the
-// mark, which here is text.
-std::optional<QString> decodeUtf8Strict(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* const begin = text.data();
-    QChar* out = begin;
-    const qsizetype n = bytes.size();
-    const auto at = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const auto isTrail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char lead = at(i);
-        if (lead < 0x80) {
-            *out++ = QChar(char16_t(lead));
-            ++i;
-            continue;
-        }
-        int trailing = 0;
-        char32_t cp = 0;
-        // The allowed range of the first trailing byte shuts out overlong
-        // forms, surrogates and values past U+10FFFF without a second pass.
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trailing = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trailing = 2;
-            cp = lead & 0x0F;
-            if (lead == 0xE0)
-                lo = 0xA0;
-            else if (lead == 0xED)
-                hi = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trailing = 3;
-            cp = lead & 0x07;
-            if (lead == 0xF0)
-                lo = 0x90;
-            else if (lead == 0xF4)
-                hi = 0x8F;
-        } else {
-            return std::nullopt;
-        }
-        if (n - i <= trailing)
-            return std::nullopt;
-        const unsigned char first = at(i + 1);
-        if (first < lo || first > hi)
-            return std::nullopt;
-        for (int k = 1; k <= trailing; ++k) {
-            const unsigned char b = at(i + k);
-            if (!isTrail(b))
-                return std::nullopt;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        i += trailing + 1;
-        if (QChar::requiresSurrogates(cp)) {
-            *out++ = QChar(QChar::highSurrogate(cp));
-            *out++ = QChar(QChar::lowSurrogate(cp));
-        } else {
-            *out++ = QChar(static_cast<char16_t>(cp));
-        }
-    }
-    text.truncate(out - begin);
-    return text;
-}
-
-// Pairs are taken as they come: an unpaired surrogate stays in the text
-// rather than being replaced, so a damaged file still shows what it holds.
-QString decodeUtf16(QByteArrayView bytes, bool bigEndian) {
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype u = 0; u < units; ++u) {
-        const auto b0 = static_cast<unsigned char>(bytes[2 * u]);
-        const auto b1 = static_cast<unsigned char>(bytes[2 * u + 1]);
-        const unsigned hi = bigEndian ? b0 : b1;
-        const unsigned lo = bigEndian ? b1 : b0;
-        out[u] = QChar(char16_t((hi << 8) | lo));
-    }
-    return text;
+// The whole file in one piece. A mark right after the one already taken off
+// is text, which Qt's decoders would otherwise drop.
+QStringDecoder wholeFileDecoder(QStringConverter::Encoding encoding) {
+    return QStringDecoder(
+        encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
 QStringList splitLines(QStringView text) {
@@ -176,25 +94,24 @@ Result<QStringList> loadLanguageFile(const QString& path) {
 }
 
 QStringList decodeLanguageFile(QByteArrayView bytes) {
-    const auto startsWith = [&bytes](std::initializer_list<unsigned char> mark) {
-        if (bytes.size() < qsizetype(mark.size()))
-            return false;
-        qsizetype i = 0;
-        for (const unsigned char b : mark) {
-            if (static_cast<unsigned char>(bytes[i++]) != b)
-                return false;
-        }
-        return true;
-    };
-
-    if (startsWith({0xEF, 0xBB, 0xBF})) {
-        const std::optional<QString> text = decodeUtf8Strict(bytes.sliced(3));
-        return text ? splitLines(*text) : QStringList();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        // Overlong forms, encoded surrogates, code points above U+10FFFF and
+        // a sequence cut short all make the whole file invalid.
+        QStringDecoder utf8 = wholeFileDecoder(QStringConverter::Utf8);
+        const QString text = utf8.decode(bytes.sliced(3));
+        return utf8.hasError() ? QStringList() : splitLines(text);
     }
-    if (startsWith({0xFF, 0xFE}))
-        return splitLines(decodeUtf16(bytes.sliced(2), false));
-    if (startsWith({0xFE, 0xFF}))
-        return splitLines(decodeUtf16(bytes.sliced(2), true));
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        // Units are taken as they come: an unpaired surrogate stays in the
+        // text, so a damaged file still shows what it holds. An odd last byte
+        // is dropped rather than shown as a replacement character.
+        QByteArrayView units = bytes.sliced(2);
+        units.truncate(units.size() & ~qsizetype{1});
+        QStringDecoder utf16 =
+            wholeFileDecoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return splitLines(QString(utf16.decode(units)));
+    }
     return splitLines(textrules::decodeAnsi(bytes));
 }
 

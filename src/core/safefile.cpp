@@ -17,7 +17,7 @@ SafeFile::SafeFile(const NativeName& name, FifoReader fifo) : m_fifo(fifo) {
     m_name = decoded.ok() ? decoded.value() : QFile::decodeName(name.bytes);
     m_path = fileaccess::absoluteName(m_name);
     if (!decoded.ok()) {
-        m_refusal = createError(decoded.error().message);
+        m_refusal = stepError(Step::Create, decoded.error().message);
     }
 }
 
@@ -27,18 +27,12 @@ SafeFile::~SafeFile() {
     discard();
 }
 
-Error SafeFile::createError(const QString& reason) const {
+Error SafeFile::stepError(Step step, const QString& reason) const {
     if (m_standardOutput) {
         return Error{u"Cannot write to standard output. %1"_s.arg(reason)};
     }
-    return Error{u"Cannot create file \"%1\". %2"_s.arg(m_path, reason)};
-}
-
-Error SafeFile::writeError(const QString& reason) const {
-    if (m_standardOutput) {
-        return Error{u"Cannot write to standard output. %1"_s.arg(reason)};
-    }
-    return Error{u"Cannot write file \"%1\". %2"_s.arg(m_path, reason)};
+    const QString verb = step == Step::Create ? u"create"_s : u"write"_s;
+    return Error{u"Cannot %1 file \"%2\". %3"_s.arg(verb, m_path, reason)};
 }
 
 std::optional<Error> SafeFile::open() {
@@ -51,7 +45,7 @@ std::optional<Error> SafeFile::open() {
     Result<std::unique_ptr<SaveTarget>> target =
         m_standardOutput ? openStandardOutputTarget() : openSaveTarget(m_name, m_fifo);
     if (!target.ok()) {
-        m_error = createError(target.error().message);
+        m_error = stepError(Step::Create, target.error().message);
         return m_error;
     }
     m_target = std::move(target).value();
@@ -59,7 +53,7 @@ std::optional<Error> SafeFile::open() {
 }
 
 void SafeFile::fail(const QString& reason) {
-    Error error = writeError(reason);
+    Error error = stepError(Step::Write, reason);
     if (m_target) {
         if (const std::optional<QString> note = m_target->abandon()) {
             error.message += u". "_s + *note;
@@ -89,7 +83,7 @@ std::optional<Error> SafeFile::commit() {
         return m_error;
     }
     if (!m_target) {
-        return writeError(systemErrorText(EBADF));
+        return stepError(Step::Write, systemErrorText(EBADF));
     }
     if (stopRequested()) {
         fail(systemErrorText(EINTR));
@@ -112,7 +106,7 @@ std::optional<Error> SafeFile::discard() {
     if (!note) {
         return std::nullopt;
     }
-    return writeError(*note);
+    return stepError(Step::Write, *note);
 }
 
 }  // namespace trekkomat

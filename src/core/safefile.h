@@ -62,8 +62,10 @@ public:
     const std::optional<Error>& failure() const { return m_error; }
 
 private:
-    Error createError(const QString& reason) const;
-    Error writeError(const QString& reason) const;
+    enum class Step { Create, Write };
+    // "Cannot create file …" or "Cannot write file …" with the full path;
+    // standard output has one message for both.
+    Error stepError(Step step, const QString& reason) const;
     bool stopRequested() const { return m_stopRequested != nullptr && m_stopRequested(); }
     // Records the failure and leaves the target as it was.
     void fail(const QString& reason);

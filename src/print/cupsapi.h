@@ -5,9 +5,11 @@
 namespace trekkomat {
 
 // The calls of the CUPS library that printing needs, loaded when printing
-// first asks for them. Linking libcups would load it, and the libraries it
-// pulls in, into every start of the command-line tool, which mostly never
-// prints; the headers still give each call its exact type.
+// first asks for them. The Debian package only recommends libcups2, so the
+// window and the printout module must start where it is missing; printing
+// then finds no default printer. Linked, libcups would stop both at start-up,
+// and dpkg-shlibdeps would turn the recommendation into a dependency. The
+// headers still give each call its exact type.
 struct CupsApi {
     decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;

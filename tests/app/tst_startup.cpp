@@ -81,6 +81,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void withoutLanguageFile_data();
     void withoutLanguageFile();
     void withTranslatingFile();
     void withShippedEnglishFile();
@@ -99,8 +100,19 @@ private Q_SLOTS:
     void escapedExceptionShowsErrorBox();
 };
 
+void TestStartup::withoutLanguageFile_data() {
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("no entry by its name") << false;
+    // What the loader treats as no file, the window does too.
+    QTest::newRow("a folder by its name") << true;
+}
+
 void TestStartup::withoutLanguageFile() {
+    QFETCH(bool, folderInItsPlace);
     QTemporaryDir dir;
+    if (folderInItsPlace) {
+        QVERIFY(QDir(dir.path()).mkdir(u"english.lng"_s));
+    }
     QStringList boxes;
     auto w = windowIn(dir, &boxes);
     QVERIFY(boxes.isEmpty());

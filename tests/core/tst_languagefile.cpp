@@ -1,10 +1,11 @@
 #include "core/languagefile.h"
+#include "support/fsentries.h"
+#include "support/peakmemory.h"
 #include "support/platformcase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/fsentries.h"
 
 #include <QTest>
 #include <QThread>
@@ -16,6 +17,10 @@ using namespace trekkomat;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Far above the largest file the load reads, far below what reading an
+// endless one would take.
+constexpr long kGrowthLimitKiB = 64L * 1024L + trekkomat::testing::kFreedMemoryHeldKiB;
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -35,12 +40,10 @@ private Q_SLOTS:
     void lookup_data();
     void lookup();
 
-    void loadAbsent_data();
-    void loadAbsent();
     void loadPresent_data();
     void loadPresent();
-    void loadRefused_data();
-    void loadRefused();
+    void loadOtherEntry_data();
+    void loadOtherEntry();
 
 private:
     // Runs the load on a worker so that a blocking open fails the test
@@ -239,40 +242,6 @@ std::optional<Result<QStringList>> TestLanguageFile::loadWithDeadline(const QStr
     return result;
 }
 
-void TestLanguageFile::loadAbsent_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("no entry") << u"none"_s;
-    QTest::newRow("folder") << u"folder"_s;
-    QTest::newRow("symlink to a folder") << u"link-to-folder"_s;
-    QTest::newRow("parent is a file") << u"under-file"_s;
-    QTest::newRow("empty path") << u"empty"_s;
-}
-
-void TestLanguageFile::loadAbsent() {
-    QFETCH(QString, kind);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QString path = dir.filePath(u"english.lng"_s);
-    if (kind == u"folder") {
-        QVERIFY(QDir(dir.path()).mkdir(u"english.lng"_s));
-    } else if (kind == u"link-to-folder") {
-        if (!trekkomat::testing::symbolicLinksExist()) {
-            QSKIP("no symbolic links on this system");
-        }
-        QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
-        QVERIFY(QFile::link(dir.filePath(u"sub"_s), path));
-    } else if (kind == u"under-file") {
-        QVERIFY(writeBytes(path, "Games=x"_ba));
-        path += u"/english.lng"_s;
-    } else if (kind == u"empty") {
-        path.clear();
-    }
-
-    const Result<QStringList> result = loadLanguageFile(path);
-    QVERIFY2(result.ok(), qPrintable(result.error().message));
-    QCOMPARE(result.value(), QStringList{});
-}
-
 void TestLanguageFile::loadPresent_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("expected");
@@ -329,37 +298,66 @@ void TestLanguageFile::loadPresent() {
     QCOMPARE(result.value(), expected);
 }
 
-void TestLanguageFile::loadRefused_data() {
+void TestLanguageFile::loadOtherEntry_data() {
     QTest::addColumn<QString>("kind");
+    // Empty: treated as no file at all. Otherwise the system's words the
+    // error gives.
     QTest::addColumn<QString>("reason");
 
+    QTest::newRow("no entry") << u"none"_s << QString();
+    QTest::newRow("empty path") << u"empty"_s << QString();
+    QTest::newRow("parent is a file") << u"under-file"_s << QString();
+    QTest::newRow("folder") << u"folder"_s << QString();
+    QTest::newRow("symlink to a folder") << u"link-to-folder"_s << QString();
     QTest::newRow("dangling symlink") << u"dangling"_s << u"No such file or directory"_s;
     QTest::newRow("symlink loop") << u"loop"_s << u"Too many levels of symbolic links"_s;
-    QTest::newRow("fifo") << u"fifo"_s << u"Not a regular file"_s;
+    QTest::newRow("fifo nobody writes to") << u"fifo"_s << u"Not a regular file"_s;
     QTest::newRow("symlink to a fifo") << u"link-to-fifo"_s << u"Not a regular file"_s;
     QTest::newRow("socket") << u"socket"_s << u"Not a regular file"_s;
     QTest::newRow("symlink to /dev/zero") << u"zero"_s << u"Not a regular file"_s;
     QTest::newRow("symlink to /dev/urandom") << u"urandom"_s << u"Not a regular file"_s;
-    QTest::newRow("over the size limit") << u"too-large"_s << u"File is too large"_s;
+    QTest::newRow("one byte over the size limit") << u"too-large"_s << u"File is too large"_s;
+    QTest::newRow("100 MB sparse file") << u"sparse"_s << u"File is too large"_s;
+    // Regular files by their type, but with no size to go by: one that never
+    // ends and one whose first read fails.
+    QTest::newRow("endless file reporting size 0") << u"pagemap"_s << u"File is too large"_s;
+    QTest::newRow("file that cannot be read") << u"mem"_s << u"Input/output error"_s;
 }
 
-void TestLanguageFile::loadRefused() {
+// Whatever entry carries the name, the load returns in bounded time and
+// memory: the window's start-up waits on it.
+void TestLanguageFile::loadOtherEntry() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"english.lng"_s);
+    QString path = dir.filePath(u"english.lng"_s);
 
-    const auto entry = trekkomat::testing::makeFileSystemEntry(kind, path);
-    if (!entry.skipReason.isEmpty()) {
-        QSKIP(qPrintable(entry.skipReason));
+    if (kind == u"under-file") {
+        QVERIFY(writeBytes(path, "Games=x"_ba));
+        path += u"/english.lng"_s;
+    } else if (kind == u"empty") {
+        path.clear();
+    } else if (kind != u"none") {
+        const auto entry = trekkomat::testing::makeFileSystemEntry(kind, path);
+        if (!entry.skipReason.isEmpty()) {
+            QSKIP(qPrintable(entry.skipReason));
+        }
+        QVERIFY(entry.made);
     }
-    QVERIFY(entry.made);
 
+    const long peakBefore = trekkomat::testing::peakMemoryKiB();
     const std::optional<Result<QStringList>> result = loadWithDeadline(path);
+    const long growth = trekkomat::testing::peakMemoryKiB() - peakBefore;
     QVERIFY2(result.has_value(), "the load did not return");
-    QVERIFY(!result->ok());
-    QCOMPARE(result->error().message, u"Cannot open file \"%1\". %2"_s.arg(path, reason));
+    QVERIFY2(growth < kGrowthLimitKiB, qPrintable(u"peak memory grew by %1 KiB"_s.arg(growth)));
+    if (reason.isEmpty()) {
+        QVERIFY2(result->ok(), qPrintable(result->error().message));
+        QCOMPARE(result->value(), QStringList{});
+    } else {
+        QVERIFY(!result->ok());
+        QCOMPARE(result->error().message, u"Cannot open file \"%1\". %2"_s.arg(path, reason));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFile)

@@ -1,3 +1,6 @@
+// The reference sort that the drawer's tests compare against: it has to be
+// right on its own before it can judge anything.
+
 #include "core/generator.h"
 #include "support/sortseries.h"
 
