@@ -1,16 +1,175 @@
-// Series per second of the drawer against the ordered-pool reference, in one
-// run, so that the ratio holds on a noisy shared machine.
+// The drawer against its floor, in one run on a noisy shared machine: an
+// exact drawer written for one word of bits and nothing else (the free
+// numbers on the stack, the pick by PDEP where the processor has it), and the
+// drawer as it was before pools were kept as bits. Series per second of the
+// drawer and of the ordered-pool reference follow.
 
 #include "core/seriesdrawer.h"
+#include "interleaved.h"
 #include "support/orderedpool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using namespace trekkomat;
+using trekkomat::bench::Timing;
 
 namespace {
+
+constexpr std::int64_t kSeriesPerRound = 2'000'000;
+
+#if defined(__x86_64__)
+[[gnu::target("bmi2")]] std::uint64_t deposit(std::uint64_t bits, std::uint64_t mask) {
+    return _pdep_u64(bits, mask);
+}
+#endif
+
+// The floor for pools of up to 64 numbers: the whole draw loop in one
+// function, the pool in a register, nothing to choose per series.
+template <bool Deposit>
+inline void floorLoop(std::uint32_t seed, std::uint32_t highest, std::uint32_t count,
+                      std::int64_t series, std::int32_t* out) {
+    const std::uint64_t all = highest == 64 ? ~0ULL : (1ULL << highest) - 1;
+    for (std::int64_t s = 0; s < series; ++s) {
+        std::uint64_t available = all;
+        for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
+            seed = seed * 134775813u + 1u;
+            const auto rank = static_cast<std::uint32_t>(
+                (static_cast<std::uint64_t>(seed) * (highest - drawn)) >> 32);
+            std::uint64_t bit = 0;
+#if defined(__x86_64__)
+            if constexpr (Deposit) {
+                bit = deposit(1ULL << rank, available);
+            }
+#endif
+            if constexpr (!Deposit) {
+                std::uint64_t rest = available;
+                for (std::uint32_t k = 0; k < rank; ++k) {
+                    rest &= rest - 1;
+                }
+                bit = rest & (0 - rest);
+            }
+            available ^= bit;
+        }
+        std::uint64_t taken = all & ~available;
+        std::int32_t* dest = out;
+        while (taken != 0) {
+            *dest++ = std::countr_zero(taken) + 1;
+            taken &= taken - 1;
+        }
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+#if defined(__x86_64__)
+[[gnu::flatten, gnu::target("popcnt,bmi,bmi2")]] void floorDeposit(std::uint32_t seed,
+                                                                   std::uint32_t highest,
+                                                                   std::uint32_t count,
+                                                                   std::int64_t series,
+                                                                   std::int32_t* out) {
+    floorLoop<true>(seed, highest, count, series, out);
+}
+#endif
+
+void floorPlain(std::uint32_t seed, std::uint32_t highest, std::uint32_t count, std::int64_t series,
+                std::int32_t* out) {
+    floorLoop<false>(seed, highest, count, series, out);
+}
+
+bool hasDeposit() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
+Timing drawerRound(std::int32_t highest, std::int32_t count) {
+    SeriesDrawer drawer(highest, count, 12345u);
+    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
+    return bench::timeInProcess([&] {
+        for (std::int64_t s = 0; s < kSeriesPerRound; ++s) {
+            drawer.next(series);
+            benchmark::DoNotOptimize(series.data());
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
+Timing beforeRound(std::int32_t highest, std::int32_t count) {
+    reference::SortedPicksDrawer drawer(highest, count, 12345u);
+    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
+    return bench::timeInProcess([&] {
+        for (std::int64_t s = 0; s < kSeriesPerRound; ++s) {
+            drawer.next(series);
+            benchmark::DoNotOptimize(series.data());
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
+Timing floorRound(std::int32_t highest, std::int32_t count) {
+    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
+    const auto h = static_cast<std::uint32_t>(highest);
+    const auto c = static_cast<std::uint32_t>(count);
+    return bench::timeInProcess([&] {
+#if defined(__x86_64__)
+        if (hasDeposit()) {
+            floorDeposit(12345u, h, c, kSeriesPerRound, series.data());
+            return;
+        }
+#endif
+        floorPlain(12345u, h, c, kSeriesPerRound, series.data());
+    });
+}
+
+std::string caseName(std::int32_t count, std::int32_t highest) {
+    return std::to_string(count) + " of " +
+           (highest == 2147483647 ? std::string("2^31-1") : std::to_string(highest));
+}
+
+// The drawer against the one-word floor.
+void BM_DrawerVsFloor(benchmark::State& state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto highest = static_cast<std::int32_t>(state.range(1));
+    bench::runAgainstFloor(
+        state,
+        {.name = "drawer " + caseName(count, highest),
+         .floorName = hasDeposit() ? "bit floor (PDEP)" : "bit floor (no PDEP here)",
+         .target = 1.5},
+        [&] { return drawerRound(highest, count); }, [&] { return floorRound(highest, count); });
+}
+
+// The drawer as it was, against the same floor: where it started from.
+void BM_BeforeVsFloor(benchmark::State& state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto highest = static_cast<std::int32_t>(state.range(1));
+    bench::runAgainstFloor(
+        state, {.name = "drawer before " + caseName(count, highest), .floorName = "bit floor"},
+        [&] { return beforeRound(highest, count); }, [&] { return floorRound(highest, count); });
+}
+
+// Where no pool of bits can hold the numbers: the drawer against itself as
+// it was, which must not have got slower.
+void BM_DrawerVsBefore(benchmark::State& state) {
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto highest = static_cast<std::int32_t>(state.range(1));
+    bench::runAgainstFloor(
+        state,
+        {.name = "drawer " + caseName(count, highest),
+         .floorName = "drawer before",
+         .target = highest > 512 ? 1.0 : 0},
+        [&] { return drawerRound(highest, count); }, [&] { return beforeRound(highest, count); });
+}
 
 void BM_Drawer(benchmark::State& state) {
     const auto count = static_cast<std::int32_t>(state.range(0));
@@ -40,6 +199,25 @@ void BM_OrderedPool(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_DrawerVsFloor)
+    ->Args({6, 45})
+    ->Args({7, 35})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeforeVsFloor)
+    ->Args({6, 45})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawerVsBefore)
+    ->Args({6, 2147483647})
+    ->Args({8, 90})
+    ->Args({20, 80})
+    ->Args({50, 500})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drawer)
     ->Args({6, 45})
     ->Args({8, 90})
@@ -50,4 +228,6 @@ BENCHMARK(BM_Drawer)
 // series, so the reference stops at a thousand of a million.
 BENCHMARK(BM_OrderedPool)->Args({6, 45})->Args({8, 90})->Args({1000, 1000000});
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return trekkomat::bench::runBenchmarks(argc, argv);
+}

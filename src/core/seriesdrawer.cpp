@@ -12,6 +12,10 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
       m_highest(static_cast<std::uint32_t>(highestNumber)),
       m_count(static_cast<std::uint32_t>(numbersPerSeries)) {
     assert(numbersPerSeries >= 1 && numbersPerSeries <= highestNumber);
+    if (m_highest <= kPoolBitsLimit) {
+        m_drawFromBits = poolBitsDraw(m_highest, fastestBitSelect());
+        return;
+    }
     if (m_count <= kSmallSeriesLimit) {
         return;
     }
@@ -35,7 +39,9 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
 
 void SeriesDrawer::next(std::span<std::int32_t> out) {
     assert(out.size() == m_count);
-    if (m_count <= kSmallSeriesLimit) {
+    if (m_drawFromBits != nullptr) {
+        m_drawFromBits(m_generator, m_highest, m_count, out.data());
+    } else if (m_count <= kSmallSeriesLimit) {
         nextSmall(out);
     } else {
         nextLarge(out);
@@ -46,7 +52,10 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     // `out` holds the numbers drawn so far, ascending. The r-th available
     // number (1-based rank t) is t plus the count of drawn numbers it has to
     // step over; since out[i] - i never decreases, that count is simply how
-    // many drawn numbers satisfy out[i] - i <= t, which needs no branch.
+    // many drawn numbers satisfy out[i] - i <= t. Both the count and the
+    // shift that makes room run over every drawn number, so neither loop
+    // ends where the data says: with a huge highest number each pick lands
+    // anywhere, and an early exit would be mispredicted on nearly every pick.
     // Locals, because the output (int32) may alias the generator's and our
     // own unsigned fields, which would force a reload after every store.
     std::int32_t* s = out.data();
@@ -54,16 +63,15 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     const std::uint32_t highest = m_highest;
     const std::uint32_t count = m_count;
     for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
-        std::uint32_t candidate = generator.nextIndexBelow(highest - drawn) + 1;
-        std::uint32_t pos = 0;
-        while (pos < drawn && static_cast<std::uint32_t>(s[pos]) <= candidate) {
-            ++candidate;
-            ++pos;
+        const std::uint32_t rank = generator.nextIndexBelow(highest - drawn) + 1;
+        std::uint32_t below = 0;
+        for (std::uint32_t i = 0; i < drawn; ++i) {
+            below += static_cast<std::uint32_t>(s[i]) - i <= rank ? 1 : 0;
         }
-        for (std::uint32_t i = drawn; i > pos; --i) {
-            s[i] = s[i - 1];
+        for (std::uint32_t i = drawn; i > 0; --i) {
+            s[i] = i > below ? s[i - 1] : s[i];
         }
-        s[pos] = static_cast<std::int32_t>(candidate);
+        s[below] = static_cast<std::int32_t>(rank + below);
     }
     m_generator = generator;
 }
