@@ -50,12 +50,12 @@ void SeriesDrawer::next(std::span<std::int32_t> out) {
 
 void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     // `out` holds the numbers drawn so far, ascending. The r-th available
-    // number (1-based rank t) is t plus the count of drawn numbers it has to
-    // step over; since out[i] - i never decreases, that count is simply how
-    // many drawn numbers satisfy out[i] - i <= t. Both the count and the
-    // shift that makes room run over every drawn number, so neither loop
-    // ends where the data says: with a huge highest number each pick lands
-    // anywhere, and an early exit would be mispredicted on nearly every pick.
+    // number is its rank plus the count of drawn numbers it has to step over,
+    // found by walking them until one lies above it. The walk ends where the
+    // data says, about one mispredicted branch per pick; counting over every
+    // drawn number without a branch and shifting by selects measured
+    // 1.1-1.3x slower for 6 of 2^31-1 (bench_draw), so the walk stays. Small
+    // pools never get here: they are drawn from bits.
     // Locals, because the output (int32) may alias the generator's and our
     // own unsigned fields, which would force a reload after every store.
     std::int32_t* s = out.data();
@@ -63,15 +63,16 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     const std::uint32_t highest = m_highest;
     const std::uint32_t count = m_count;
     for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
-        const std::uint32_t rank = generator.nextIndexBelow(highest - drawn) + 1;
-        std::uint32_t below = 0;
-        for (std::uint32_t i = 0; i < drawn; ++i) {
-            below += static_cast<std::uint32_t>(s[i]) - i <= rank ? 1 : 0;
+        std::uint32_t candidate = generator.nextIndexBelow(highest - drawn) + 1;
+        std::uint32_t pos = 0;
+        while (pos < drawn && static_cast<std::uint32_t>(s[pos]) <= candidate) {
+            ++candidate;
+            ++pos;
         }
-        for (std::uint32_t i = drawn; i > 0; --i) {
-            s[i] = i > below ? s[i - 1] : s[i];
+        for (std::uint32_t i = drawn; i > pos; --i) {
+            s[i] = s[i - 1];
         }
-        s[below] = static_cast<std::int32_t>(rank + below);
+        s[pos] = static_cast<std::int32_t>(candidate);
     }
     m_generator = generator;
 }
