@@ -4,6 +4,7 @@
 // drawer as it was before pools were kept as bits. Series per second of the
 // drawer and of the ordered-pool reference follow.
 
+#include "bitfloor.h"
 #include "core/seriesdrawer.h"
 #include "interleaved.h"
 #include "support/orderedpool.h"
@@ -15,84 +16,12 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 using namespace trekkomat;
 using trekkomat::bench::Timing;
 
 namespace {
 
 constexpr std::int64_t kSeriesPerRound = 2'000'000;
-
-#if defined(__x86_64__)
-[[gnu::target("bmi2")]] std::uint64_t deposit(std::uint64_t bits, std::uint64_t mask) {
-    return _pdep_u64(bits, mask);
-}
-#endif
-
-// The floor for pools of up to 64 numbers: the whole draw loop in one
-// function, the pool in a register, nothing to choose per series.
-template <bool Deposit>
-inline void floorLoop(std::uint32_t seed, std::uint32_t highest, std::uint32_t count,
-                      std::int64_t series, std::int32_t* out) {
-    const std::uint64_t all = highest == 64 ? ~0ULL : (1ULL << highest) - 1;
-    for (std::int64_t s = 0; s < series; ++s) {
-        std::uint64_t available = all;
-        for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
-            seed = seed * 134775813u + 1u;
-            const auto rank = static_cast<std::uint32_t>(
-                (static_cast<std::uint64_t>(seed) * (highest - drawn)) >> 32);
-            std::uint64_t bit = 0;
-#if defined(__x86_64__)
-            if constexpr (Deposit) {
-                bit = deposit(1ULL << rank, available);
-            }
-#endif
-            if constexpr (!Deposit) {
-                std::uint64_t rest = available;
-                for (std::uint32_t k = 0; k < rank; ++k) {
-                    rest &= rest - 1;
-                }
-                bit = rest & (0 - rest);
-            }
-            available ^= bit;
-        }
-        std::uint64_t taken = all & ~available;
-        std::int32_t* dest = out;
-        while (taken != 0) {
-            *dest++ = std::countr_zero(taken) + 1;
-            taken &= taken - 1;
-        }
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-}
-
-#if defined(__x86_64__)
-[[gnu::flatten, gnu::target("popcnt,bmi,bmi2")]] void floorDeposit(std::uint32_t seed,
-                                                                   std::uint32_t highest,
-                                                                   std::uint32_t count,
-                                                                   std::int64_t series,
-                                                                   std::int32_t* out) {
-    floorLoop<true>(seed, highest, count, series, out);
-}
-#endif
-
-void floorPlain(std::uint32_t seed, std::uint32_t highest, std::uint32_t count, std::int64_t series,
-                std::int32_t* out) {
-    floorLoop<false>(seed, highest, count, series, out);
-}
-
-bool hasDeposit() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
-}
 
 Timing drawerRound(std::int32_t highest, std::int32_t count) {
     SeriesDrawer drawer(highest, count, 12345u);
@@ -126,17 +55,13 @@ Timing beforeRound(std::int32_t highest, std::int32_t count) {
 }
 
 Timing floorRound(std::int32_t highest, std::int32_t count) {
-    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
-    const auto h = static_cast<std::uint32_t>(highest);
-    const auto c = static_cast<std::uint32_t>(count);
     return bench::timeInProcess([&] {
-#if defined(__x86_64__)
-        if (hasDeposit()) {
-            floorDeposit(12345u, h, c, kSeriesPerRound, series.data());
-            return;
-        }
-#endif
-        floorPlain(12345u, h, c, kSeriesPerRound, series.data());
+        bench::drawAtTheFloor(12345u, static_cast<std::uint32_t>(highest),
+                              static_cast<std::uint32_t>(count), kSeriesPerRound,
+                              [](const std::int32_t* series) {
+                                  benchmark::DoNotOptimize(series);
+                                  benchmark::ClobberMemory();
+                              });
     });
 }
 
@@ -152,7 +77,7 @@ void BM_DrawerVsFloor(benchmark::State& state) {
     bench::runAgainstFloor(
         state,
         {.name = "drawer " + caseName(count, highest),
-         .floorName = hasDeposit() ? "bit floor (PDEP)" : "bit floor (no PDEP here)",
+         .floorName = bench::hasDeposit() ? "bit floor (PDEP)" : "bit floor (no PDEP here)",
          .target = 1.5},
         [&] { return drawerRound(highest, count); }, [&] { return floorRound(highest, count); });
 }
