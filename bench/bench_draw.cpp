@@ -14,6 +14,7 @@
 #include <bit>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace trekkomat;
@@ -23,18 +24,6 @@ namespace {
 
 constexpr std::int64_t kSeriesPerRound = 2'000'000;
 
-Timing drawerRound(std::int32_t highest, std::int32_t count) {
-    SeriesDrawer drawer(highest, count, 12345u);
-    std::vector<std::int32_t> series(static_cast<std::size_t>(count));
-    return bench::timeInProcess([&] {
-        for (std::int64_t s = 0; s < kSeriesPerRound; ++s) {
-            drawer.next(series);
-            benchmark::DoNotOptimize(series.data());
-            benchmark::ClobberMemory();
-        }
-    });
-}
-
 // A call per series, as the drawer's own next() is one: inlined into the
 // loop, the old drawer would gain what it never had in the program.
 [[gnu::noinline]] void drawBefore(reference::SortedPicksDrawer& drawer,
@@ -42,16 +31,29 @@ Timing drawerRound(std::int32_t highest, std::int32_t count) {
     drawer.next(series);
 }
 
-Timing beforeRound(std::int32_t highest, std::int32_t count) {
-    reference::SortedPicksDrawer drawer(highest, count, 12345u);
+template <class Drawer>
+Timing drawnRound(std::int32_t highest, std::int32_t count) {
+    Drawer drawer(highest, count, 12345u);
     std::vector<std::int32_t> series(static_cast<std::size_t>(count));
     return bench::timeInProcess([&] {
         for (std::int64_t s = 0; s < kSeriesPerRound; ++s) {
-            drawBefore(drawer, series);
+            if constexpr (std::is_same_v<Drawer, SeriesDrawer>) {
+                drawer.next(series);
+            } else {
+                drawBefore(drawer, series);
+            }
             benchmark::DoNotOptimize(series.data());
             benchmark::ClobberMemory();
         }
     });
+}
+
+Timing drawerRound(std::int32_t highest, std::int32_t count) {
+    return drawnRound<SeriesDrawer>(highest, count);
+}
+
+Timing beforeRound(std::int32_t highest, std::int32_t count) {
+    return drawnRound<reference::SortedPicksDrawer>(highest, count);
 }
 
 Timing floorRound(std::int32_t highest, std::int32_t count) {
@@ -70,40 +72,44 @@ std::string caseName(std::int32_t count, std::int32_t highest) {
            (highest == 2147483647 ? std::string("2^31-1") : std::to_string(highest));
 }
 
-// The drawer against the one-word floor.
-void BM_DrawerVsFloor(benchmark::State& state) {
+using Round = Timing (*)(std::int32_t highest, std::int32_t count);
+
+// `contender` against `floor` for the benchmark's numbers per series and
+// highest number; the contest's name gets them appended.
+void contest(benchmark::State& state, bench::Contest what, Round contender, Round floor) {
     const auto count = static_cast<std::int32_t>(state.range(0));
     const auto highest = static_cast<std::int32_t>(state.range(1));
+    what.name += " " + caseName(count, highest);
     bench::runAgainstFloor(
-        state,
-        {.name = "drawer " + caseName(count, highest),
-         .floorName = bench::hasDeposit() ? "bit floor (PDEP)" : "bit floor (no PDEP here)",
-         .target = 1.5},
-        [&] { return drawerRound(highest, count); }, [&] { return floorRound(highest, count); });
+        state, what, [&] { return contender(highest, count); },
+        [&] { return floor(highest, count); });
+}
+
+// The drawer against the one-word floor.
+void BM_DrawerVsFloor(benchmark::State& state) {
+    contest(state,
+            {.name = "drawer",
+             .floorName = bench::hasDeposit() ? "bit floor (PDEP)" : "bit floor (no PDEP here)",
+             .target = 1.5},
+            drawerRound, floorRound);
 }
 
 // The drawer as it was, against the same floor: where it started from.
 void BM_BeforeVsFloor(benchmark::State& state) {
-    const auto count = static_cast<std::int32_t>(state.range(0));
-    const auto highest = static_cast<std::int32_t>(state.range(1));
-    bench::runAgainstFloor(
-        state, {.name = "drawer before " + caseName(count, highest), .floorName = "bit floor"},
-        [&] { return beforeRound(highest, count); }, [&] { return floorRound(highest, count); });
+    contest(state, {.name = "drawer before", .floorName = "bit floor"}, beforeRound, floorRound);
 }
 
 // Where no pool of bits can hold the numbers: the drawer against itself as
 // it was, which must not have got slower. It runs the same walk as before
 // there, so the margin is only this machine's noise, taken in CPU time.
 void BM_DrawerVsBefore(benchmark::State& state) {
-    const auto count = static_cast<std::int32_t>(state.range(0));
-    const auto highest = static_cast<std::int32_t>(state.range(1));
-    bench::runAgainstFloor(
-        state,
-        {.name = "drawer " + caseName(count, highest),
-         .floorName = "drawer before",
-         .target = highest > static_cast<std::int32_t>(kPoolBitsLimit) ? 1.05 : 0,
-         .byCpu = true},
-        [&] { return drawerRound(highest, count); }, [&] { return beforeRound(highest, count); });
+    const bool beyondBits = state.range(1) > static_cast<std::int64_t>(kPoolBitsLimit);
+    contest(state,
+            {.name = "drawer",
+             .floorName = "drawer before",
+             .target = beyondBits ? 1.05 : 0,
+             .byCpu = true},
+            drawerRound, beforeRound);
 }
 
 void BM_Drawer(benchmark::State& state) {
