@@ -2,7 +2,9 @@
 // shared machine: its text of a million series (6 of 45) against the
 // hand-written pipeline (pipeline.cpp) that draws and formats the same bytes,
 // and its --html of a million series against `cat` of that file into another.
-// Each contest checks first that both sides write the same bytes.
+// Each contest checks first that both sides write the same bytes. The files
+// go to the temporary folder: TMPDIR=/dev/shm keeps a busy disk's writeback,
+// which stalls either side at random, out of the ratio.
 
 #include "interleaved.h"
 
