@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -59,9 +60,12 @@ int main(int argc, char* argv[]) {
     const long before = peakKilobytes();
 
     t.start();
+    const std::clock_t cpuStart = std::clock();
     QTest::mouseClick(w.btnStart, Qt::LeftButton);
     w.grdGetallenReeks->viewport()->repaint();
     const double click = seconds(t);
+    // The process's CPU time; the C runtime on Windows reports wall time here.
+    const double clickCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
     t.start();
     QScrollBar* bar = w.grdGetallenReeks->verticalScrollBar();
@@ -78,6 +82,7 @@ int main(int argc, char* argv[]) {
     std::printf("draws                     %d\n", draws);
     std::printf("engine draw (baseline)    %.3f s\n", engine);
     std::printf("Start click in the window %.3f s  (%.2f x baseline)\n", click, click / engine);
+    std::printf("Start click CPU time      %.3f s\n", clickCpu);
     std::printf("scroll to the last row    %.4f s\n", scroll);
     std::printf("heading-click sort        %.3f s\n", sort);
     std::printf("peak memory               %.1f MB (%.1f MB before the click)\n",

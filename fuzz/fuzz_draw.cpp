@@ -3,6 +3,7 @@
 
 #include "core/drawseries.h"
 #include "core/gridmodel.h"
+#include "core/poolbits.h"
 #include "core/startcheck.h"
 #include "fuzzcheck.h"
 #include "support/orderedpool.h"
@@ -96,6 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::vector<std::int32_t> series = plain.next();
             for (int c = 0; c < count; ++c)
                 FUZZ_CHECK(grid.cellDecimal(c, r) == static_cast<std::uint32_t>(series[c]));
+        }
+    }
+
+    // Every way of selecting bits this processor runs draws the same series,
+    // not only the one the drawer picked here.
+    if (static_cast<std::uint32_t>(highest) <= kPoolBitsLimit) {
+        std::vector<std::int32_t> series(static_cast<std::size_t>(count));
+        for (BitSelect way : {BitSelect::Portable, BitSelect::Popcount, BitSelect::Deposit}) {
+            if (!canRunBitSelect(way))
+                continue;
+            const PoolBitsDraw draw = poolBitsDraw(static_cast<std::uint32_t>(highest), way);
+            Generator generator(seed);
+            for (int r = 1; r < rows; ++r) {
+                draw(generator, static_cast<std::uint32_t>(highest),
+                     static_cast<std::uint32_t>(count), series.data());
+                for (int c = 0; c < count; ++c)
+                    FUZZ_CHECK(grid.cellDecimal(c, r) == static_cast<std::uint32_t>(series[c]));
+            }
         }
     }
     return 0;

@@ -18,6 +18,8 @@ public:
 // Collects everything in memory.
 class ByteArraySink final : public ByteSink {
 public:
+    // `expected` bytes are reserved up front.
+    explicit ByteArraySink(qsizetype expected = 0) { m_bytes.reserve(expected); }
     bool write(const char* data, std::size_t size) override {
         m_bytes.append(data, static_cast<qsizetype>(size));
         return true;

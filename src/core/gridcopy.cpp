@@ -11,36 +11,64 @@ namespace trekkomat {
 
 namespace {
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// A drawn number's cell line in the table, <td class="c1" nowrap="nowrap">12</td>
+// and its line end.
+constexpr qsizetype kHtmlCellBytes = 40;
 
-bool needsQuotes(QStringView text) {
+bool needsQuotes(QByteArrayView text) {
     return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u'"'; });
+                       [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '"'; });
 }
 
-void appendCell(QString& out, const GridModel& grid, int col, int row) {
-    if (const std::int64_t number = grid.cellDecimal(col, row); number >= 0) {
-        std::array<char, kMaxDecimalChars> digits{};
-        const char* end = formatDecimal(digits.data(), number);
-        out.append(QLatin1StringView(digits.data(), end));
-        return;
+// The text's bytes grow at the end through a pointer, with one check for room
+// per row: a QByteArray appended to cell by cell checks and may detach on
+// every call.
+class TextBytes {
+public:
+    explicit TextBytes(std::size_t expected) { m_bytes.resize(static_cast<qsizetype>(expected)); }
+
+    // Room for `size` more bytes at the returned pointer, which stays good
+    // until the next call; done() says where the writing ended.
+    char* room(std::size_t size) {
+        const auto capacity = static_cast<std::size_t>(m_bytes.size());
+        if (capacity - m_used < size) {
+            m_bytes.resize(static_cast<qsizetype>(std::max(capacity * 2, m_used + size)));
+        }
+        return m_bytes.data() + m_used;
     }
+    void done(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.constData()); }
+
+    QByteArray take() {
+        m_bytes.truncate(static_cast<qsizetype>(m_used));
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::size_t m_used = 0;
+};
+
+// A cell that is not a plain number, at the end of `out`.
+void appendTextCell(TextBytes& out, const GridModel& grid, int col, int row) {
     if (grid.isCellEmpty(col, row)) {
         return;
     }
-    const QString text = grid.cell(col, row);
+    const QByteArray text = grid.cell(col, row).toUtf8();
+    // Quoted, every byte may double, plus the two quotes.
+    char* dest = out.room(static_cast<std::size_t>(text.size()) * 2 + 2);
     if (!needsQuotes(text)) {
-        out.append(text);
-        return;
-    }
-    out.append(u'"');
-    for (const QChar c : text) {
-        if (c == u'"') {
-            out.append(u'"');
+        dest = std::copy(text.begin(), text.end(), dest);
+    } else {
+        *dest++ = '"';
+        for (const char c : text) {
+            if (c == '"') {
+                *dest++ = '"';
+            }
+            *dest++ = c;
         }
-        out.append(c);
+        *dest++ = '"';
     }
-    out.append(u'"');
+    out.done(dest);
 }
 
 }  // namespace
@@ -61,34 +89,38 @@ std::int64_t cellCount(const GridModel& grid, RowSpan rows) {
     return std::int64_t{rows.count()} * grid.colCount();
 }
 
-QString rowsText(const GridModel& grid, RowSpan rows) {
+QByteArray rowsText(const GridModel& grid, RowSpan rows) {
     const int cols = grid.colCount();
-    QString out;
+    // A drawn number's digits and the tab or line end after it.
+    const std::size_t rowRoom = static_cast<std::size_t>(cols) * (kMaxDecimalChars + 1);
     // Two digits and a separator per cell is the common case; more only grows
-    // the string.
-    out.reserve(static_cast<qsizetype>(std::min(cellCount(grid, rows), kMaxCopyCells) * 3));
+    // the bytes.
+    TextBytes out(static_cast<std::size_t>(std::min(cellCount(grid, rows), kMaxCopyCells)) * 3 +
+                  rowRoom);
     for (int row = rows.first; row <= rows.last; ++row) {
+        char* dest = out.room(rowRoom);
         for (int col = 0; col < cols; ++col) {
-            if (col > 0) {
-                out.append(u'\t');
+            if (const std::int64_t number = grid.cellDecimal(col, row); number >= 0) {
+                dest = formatDecimal(dest, number);
+            } else {
+                out.done(dest);
+                appendTextCell(out, grid, col, row);
+                dest = out.room(rowRoom);
             }
-            appendCell(out, grid, col, row);
+            *dest++ = col + 1 < cols ? '\t' : '\n';
         }
-        out.append(u'\n');
+        out.done(dest);
     }
-    return out;
+    return out.take();
 }
 
 QByteArray rowsHtml(const GridModel& grid, const GridLook& look, RowSpan rows) {
-    ByteArraySink sink;
-    // Pasted, an empty cell stays empty: a mail program or a spreadsheet
-    // would keep the file's non-breaking space as a character.
-    exportGridRowsHtml(grid, look, rows.first, rows.last, sink, {}, EmptyCells::Empty);
-    QByteArray html = sink.bytes();
-    if (html.startsWith(kByteOrderMark)) {
-        html.remove(0, static_cast<qsizetype>(sizeof kByteOrderMark - 1));
-    }
-    return html;
+    // Room for a drawn number's cell line per cell, so the bytes are not
+    // copied again as they grow.
+    ByteArraySink sink(static_cast<qsizetype>(std::min(cellCount(grid, rows), kMaxHtmlCopyCells)) *
+                       kHtmlCellBytes);
+    exportGridRowsHtml(grid, look, rows.first, rows.last, sink, {}, kHtmlPaste);
+    return sink.bytes();
 }
 
 }  // namespace trekkomat

@@ -37,13 +37,14 @@ RowSpan allRows(const GridModel& grid);
 
 std::int64_t cellCount(const GridModel& grid, RowSpan rows);
 
-// The rows as tab-separated text, one line per row, each ending in "\n". A
-// cell holding a tab, a line break or a double quote goes in double quotes,
-// its own quotes doubled, as spreadsheets read it.
-QString rowsText(const GridModel& grid, RowSpan rows);
+// The rows as tab-separated text in UTF-8, one line per row, each ending in
+// "\n": the bytes a paste receives. A cell holding a tab, a line break or a
+// double quote goes in double quotes, its own quotes doubled, as spreadsheets
+// read it.
+QByteArray rowsText(const GridModel& grid, RowSpan rows);
 
-// The rows as the HTML export writes a grid that holds only them, without
-// the byte-order mark a file starts with, and with empty cells left empty.
+// The rows as the HTML export writes a grid that holds only them, in the
+// form a paste takes (kHtmlPaste).
 QByteArray rowsHtml(const GridModel& grid, const GridLook& look, RowSpan rows);
 
 }  // namespace trekkomat

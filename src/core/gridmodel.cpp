@@ -197,14 +197,6 @@ std::optional<std::int64_t> GridModel::numberOf(Code code) const {
     return std::nullopt;
 }
 
-std::int64_t GridModel::cellDecimal(int col, int row) const {
-    if (!inside(col, row)) {
-        return -1;
-    }
-    const Code code = m_codes[index(col, row)];
-    return isNumberCode(code) ? static_cast<std::int64_t>(code - kFirstNumberCode) : -1;
-}
-
 bool GridModel::isCellEmpty(int col, int row) const {
     return !inside(col, row) || m_codes[index(col, row)] == kEmptyCode;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gridcodes.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,9 +63,16 @@ public:
     // The cell's number when its text is exactly that number's plain decimal
     // digits (no sign, no leading zero), read without building the text; -1
     // for any other cell, "007" and "+7" included, which cellNumber reads as 7.
-    // A plain integer rather than an optional: exports call this for every
-    // cell, and an optional comes back through memory.
-    std::int64_t cellDecimal(int col, int row) const;
+    // A plain integer rather than an optional, and inline: exports and the
+    // copy call this for every cell, and as a call it took as long as the
+    // copy's formatting of the number (bench_copy).
+    std::int64_t cellDecimal(int col, int row) const {
+        if (!inside(col, row)) {
+            return -1;
+        }
+        const Code code = m_codes[index(col, row)];
+        return isNumberCode(code) ? static_cast<std::int64_t>(code - kFirstNumberCode) : -1;
+    }
     bool isCellEmpty(int col, int row) const;
 
     int colWidth(int col) const;

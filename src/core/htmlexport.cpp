@@ -167,7 +167,9 @@ bool HtmlTableWriter::start() {
     planStyles();
     m_buffer.resize(kBufferSize);
     m_used = 0;
-    put(kByteOrderMark);
+    if (m_form.byteOrderMark) {
+        put(kByteOrderMark);
+    }
     put("<style>\r\n");
     for (std::size_t i = 0; i < m_declarations.size(); ++i) {
         put(".c" + std::to_string(i) + " {");
@@ -201,7 +203,7 @@ void HtmlTableWriter::textCell(QStringView text) {
     beginCell();
     put(m_current->opening);
     const bool blank = text.isEmpty() || (m_row >= m_fixedRows && onlyBlanks(text));
-    if (blank && m_emptyCells == EmptyCells::NonBreakingSpace) {
+    if (blank && m_form.emptyCells == EmptyCells::NonBreakingSpace) {
         put(kNonBreakingSpace);
     } else {
         const QByteArray utf8 = text.toUtf8();
@@ -294,13 +296,13 @@ ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSi
 
 ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
                                  ByteSink& sink, const ExportProgress& progress,
-                                 EmptyCells emptyCells) {
+                                 const HtmlTableForm& form) {
     first = std::max(first, 0);
     last = std::min(last, grid.rowCount() - 1);
     const int cols = grid.colCount();
     const int rows = std::max(last - first + 1, 0);
     HtmlTableWriter out(sink, look, cols, rows, std::max(grid.fixedRows() - first, 0));
-    out.setEmptyCells(emptyCells);
+    out.setForm(form);
     if (!out.start()) {
         return ExportOutcome::SinkFailed;
     }

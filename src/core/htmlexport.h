@@ -30,6 +30,17 @@ QByteArray htmlStyleDeclarations(std::uint32_t background, std::uint32_t text, c
 // browser frames like a cell with text; a paste wants the cell empty.
 enum class EmptyCells { NonBreakingSpace, Empty };
 
+// How a table is written for where it goes. A file starts with the UTF-8
+// byte-order mark, by which editors on Windows know its encoding; a paste
+// carries neither the mark nor the non-breaking spaces, which a mail program
+// or a spreadsheet would keep as characters.
+struct HtmlTableForm {
+    bool byteOrderMark = true;
+    EmptyCells emptyCells = EmptyCells::NonBreakingSpace;
+};
+inline constexpr HtmlTableForm kHtmlFile{};
+inline constexpr HtmlTableForm kHtmlPaste{.byteOrderMark = false, .emptyCells = EmptyCells::Empty};
+
 // Streams one grid as an HTML table. The grid's shape is known up front,
 // because the style element, which lists the styles in order of first use,
 // precedes the table; the cells themselves arrive one by one, row after row,
@@ -49,8 +60,8 @@ public:
     // size. False when the sink failed.
     bool start();
 
-    // NonBreakingSpace unless told otherwise.
-    void setEmptyCells(EmptyCells emptyCells) { m_emptyCells = emptyCells; }
+    // A file's unless told otherwise, before start().
+    void setForm(const HtmlTableForm& form) { m_form = form; }
 
     // The next cell, in row order.
     void textCell(QStringView text);
@@ -128,7 +139,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;
-    EmptyCells m_emptyCells = EmptyCells::NonBreakingSpace;
+    HtmlTableForm m_form;
 };
 
 enum class ExportOutcome { Written, Cancelled, SinkFailed };
@@ -144,7 +155,7 @@ ExportOutcome exportGridHtml(const GridModel& grid, const GridLook& look, ByteSi
 // grid that holds only them: the fixed rows among them keep their look.
 ExportOutcome exportGridRowsHtml(const GridModel& grid, const GridLook& look, int first, int last,
                                  ByteSink& sink, const ExportProgress& progress = {},
-                                 EmptyCells emptyCells = EmptyCells::NonBreakingSpace);
+                                 const HtmlTableForm& form = kHtmlFile);
 QByteArray gridHtml(const GridModel& grid, const GridLook& look);
 
 enum class SaveStatus { Saved, Cancelled };

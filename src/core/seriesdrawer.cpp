@@ -12,6 +12,10 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
       m_highest(static_cast<std::uint32_t>(highestNumber)),
       m_count(static_cast<std::uint32_t>(numbersPerSeries)) {
     assert(numbersPerSeries >= 1 && numbersPerSeries <= highestNumber);
+    if (m_highest <= kPoolBitsLimit) {
+        m_drawFromBits = poolBitsDraw(m_highest, fastestBitSelect());
+        return;
+    }
     if (m_count <= kSmallSeriesLimit) {
         return;
     }
@@ -35,7 +39,9 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
 
 void SeriesDrawer::next(std::span<std::int32_t> out) {
     assert(out.size() == m_count);
-    if (m_count <= kSmallSeriesLimit) {
+    if (m_drawFromBits != nullptr) {
+        m_drawFromBits(m_generator, m_highest, m_count, out.data());
+    } else if (m_count <= kSmallSeriesLimit) {
         nextSmall(out);
     } else {
         nextLarge(out);
@@ -44,9 +50,12 @@ void SeriesDrawer::next(std::span<std::int32_t> out) {
 
 void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     // `out` holds the numbers drawn so far, ascending. The r-th available
-    // number (1-based rank t) is t plus the count of drawn numbers it has to
-    // step over; since out[i] - i never decreases, that count is simply how
-    // many drawn numbers satisfy out[i] - i <= t, which needs no branch.
+    // number is its rank plus the count of drawn numbers it has to step over,
+    // found by walking them until one lies above it. The walk ends where the
+    // data says, about one mispredicted branch per pick; counting over every
+    // drawn number without a branch and shifting by selects measured
+    // 1.1-1.3x slower for 6 of 2^31-1 (bench_draw), so the walk stays. Small
+    // pools never get here: they are drawn from bits.
     // Locals, because the output (int32) may alias the generator's and our
     // own unsigned fields, which would force a reload after every store.
     std::int32_t* s = out.data();

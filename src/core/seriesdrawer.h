@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/generator.h"
+#include "core/poolbits.h"
 
 #include <cstdint>
 #include <span>
@@ -11,8 +12,9 @@ namespace trekkomat {
 // Draws series of distinct numbers from 1 to a highest number. Each pick asks
 // the generator for an index r below the count of numbers still available and
 // takes the r-th smallest of them, which is what drawing from an ordered pool
-// and removing the drawn entry gives, but without any pool: memory and time
-// depend on the numbers per series, not on the highest number.
+// and removing the drawn entry gives. Pools of every lottery are kept as bits
+// on the stack; beyond kPoolBitsLimit there is no pool at all: memory and
+// time depend on the numbers per series, not on the highest number.
 class SeriesDrawer {
 public:
     // Requires 1 <= numbersPerSeries <= highestNumber.
@@ -28,6 +30,7 @@ private:
     Generator m_generator;
     std::uint32_t m_highest;
     std::uint32_t m_count;
+    PoolBitsDraw m_drawFromBits = nullptr;  // while the pool fits in bits
 
     // Large series: the numbers are split into buckets of equal width, each
     // expected to receive a few dozen of the series' numbers. A Fenwick tree

@@ -229,6 +229,8 @@ void TestGridCommands::copy() {
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied != nullptr && copied->hasText() && copied->hasHtml());
     QCOMPARE(copied->text(), expectedText(grid, first, last));
+    // Pasted as UTF-8, which the clipboard holds as it is.
+    QCOMPARE(copied->data(u"text/plain"_s), expectedText(grid, first, last).toUtf8());
     const QByteArray html = copied->html().toUtf8();
     QVERIFY(tableHoldsRows(html, grid, first, last));
     // The heading keeps the fixed row's look when it is copied.

@@ -10,15 +10,16 @@ using namespace trekkomat;
 
 namespace {
 
-// Heading B1 B2 B3, then three series; the middle one holds the awkward texts.
+// Heading B1 B2 B3, then four rows; all but the first hold awkward texts.
 GridModel smallGrid() {
     GridModel grid;
-    grid.setExtent(3, 4);
-    const char16_t* const cells[4][3] = {{u"B1", u"B2", u"B3"},
+    grid.setExtent(3, 5);
+    const char16_t* const cells[5][3] = {{u"B1", u"B2", u"B3"},
                                          {u"1", u"20", u"300"},
                                          {u"a\tb", u"", u"say \"hi\""},
-                                         {u"007", u"two\nlines", u"-5"}};
-    for (int row = 0; row < 4; ++row) {
+                                         {u"007", u"two\nlines", u"-5"},
+                                         {u"Één", u"€\n", u"🎲"}};
+    for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 3; ++col) {
             grid.setCell(col, row, cells[row][col]);
         }
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void copiedRows();
     void text_data();
     void text();
+    void textHoldsEveryCellOfADrawnGrid();
     void wholeGridHtmlIsTheExportsTable();
     void htmlOfSomeRows_data();
     void htmlOfSomeRows();
@@ -88,20 +90,40 @@ void TestGridCopy::copiedRows() {
 void TestGridCopy::text_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("one row") << 1 << 1 << u"1\t20\t300\n"_s;
-    QTest::newRow("headings first") << 0 << 1 << u"B1\tB2\tB3\n1\t20\t300\n"_s;
+    QTest::newRow("one row") << 1 << 1 << "1\t20\t300\n"_ba;
+    QTest::newRow("headings first") << 0 << 1 << "B1\tB2\tB3\n1\t20\t300\n"_ba;
     QTest::newRow("tab and quotes quoted, empty cell kept")
-        << 2 << 2 << u"\"a\tb\"\t\t\"say \"\"hi\"\"\"\n"_s;
+        << 2 << 2 << "\"a\tb\"\t\t\"say \"\"hi\"\"\"\n"_ba;
     QTest::newRow("line break quoted, other texts as they are")
-        << 3 << 3 << u"007\t\"two\nlines\"\t-5\n"_s;
+        << 3 << 3 << "007\t\"two\nlines\"\t-5\n"_ba;
+    QTest::newRow("letters beyond ASCII in UTF-8, quoted or not")
+        << 4 << 4 << "\xC3\x89\xC3\xA9n\t\"\xE2\x82\xAC\n\"\t\xF0\x9F\x8E\xB2\n"_ba;
 }
 
 void TestGridCopy::text() {
     QFETCH(int, first);
     QFETCH(int, last);
     QTEST(rowsText(smallGrid(), {first, last}), "expected");
+}
+
+// Sorted, so that rows no longer come in the order they were drawn; wide
+// numbers, so that the digits of a row outgrow any guess of their length.
+void TestGridCopy::textHoldsEveryCellOfADrawnGrid() {
+    GridModel grid;
+    QVERIFY(!DrawSeries(grid, {2'000'000'000, 40, 500}, 11u));
+    QVERIFY(grid.sortByHeadingClick(3));
+    grid.setCell(5, 7, u"between numbers"_s);
+    QString expected;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.colCount(); ++col) {
+            cells << grid.cell(col, row);
+        }
+        expected += cells.join(u'\t') + u'\n';
+    }
+    QCOMPARE(rowsText(grid, allRows(grid)), expected.toUtf8());
 }
 
 void TestGridCopy::wholeGridHtmlIsTheExportsTable() {

@@ -1,4 +1,5 @@
 #include "core/generator.h"
+#include "core/poolbits.h"
 #include "core/seriesdrawer.h"
 #include "support/orderedpool.h"
 
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void matchesOrderedPool();
     void matchesSortedPicksForHugeHighest_data();
     void matchesSortedPicksForHugeHighest();
+    void everyBitSelectMatchesSortedPicks_data();
+    void everyBitSelectMatchesSortedPicks();
+    void everyBitPoolSizeMatchesSortedPicks();
     void seriesAreValid_data();
     void seriesAreValid();
     void clockSeedsDiffer();
@@ -125,6 +129,87 @@ void TestSeriesDrawer::matchesSortedPicksForHugeHighest() {
         for (int i = 0; i < 3; ++i) {
             drawer.next(fast);
             QCOMPARE(fast, slow.next());
+        }
+    }
+}
+
+namespace {
+
+// The ways of selecting a bit that this processor can run: the portable one
+// everywhere, the others where the instructions exist.
+std::vector<BitSelect> runnableBitSelects() {
+    std::vector<BitSelect> ways;
+    for (BitSelect way : {BitSelect::Portable, BitSelect::Popcount, BitSelect::Deposit}) {
+        if (canRunBitSelect(way)) {
+            ways.push_back(way);
+        }
+    }
+    return ways;
+}
+
+// Empty when every series drawn from bits by `way` equals the old drawer's
+// for the same seed, else where they part.
+QString firstDifference(BitSelect way, int highest, int count, std::uint32_t seed, int series) {
+    const PoolBitsDraw draw = poolBitsDraw(static_cast<std::uint32_t>(highest), way);
+    Generator generator(seed);
+    reference::SortedPicksDrawer before(highest, count, seed);
+    Series fast(static_cast<std::size_t>(count));
+    for (int i = 0; i < series; ++i) {
+        draw(generator, static_cast<std::uint32_t>(highest), static_cast<std::uint32_t>(count),
+             fast.data());
+        if (fast != before.next()) {
+            return QStringLiteral("way %1, %2 of %3, seed %4, series %5 differs")
+                .arg(static_cast<int>(way))
+                .arg(count)
+                .arg(highest)
+                .arg(seed)
+                .arg(i);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void TestSeriesDrawer::everyBitSelectMatchesSortedPicks_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("1 of 1") << 1 << 1;
+    QTest::newRow("6 of 45") << 6 << 45;
+    QTest::newRow("7 of 35") << 7 << 35;
+    QTest::newRow("64 of 64, one full word") << 64 << 64;
+    QTest::newRow("63 of 64, the last bit left") << 63 << 64;
+    QTest::newRow("6 of 65, a second word for one number") << 6 << 65;
+    QTest::newRow("65 of 65, every bit of both words") << 65 << 65;
+    QTest::newRow("100 of 128") << 100 << 128;
+    QTest::newRow("20 of 129, four words") << 20 << 129;
+    QTest::newRow("256 of 256") << 256 << 256;
+    QTest::newRow("30 of 257, eight words") << 30 << 257;
+    QTest::newRow("511 of 512") << 511 << 512;
+    QTest::newRow("512 of 512, every bit of the largest pool") << 512 << 512;
+}
+
+void TestSeriesDrawer::everyBitSelectMatchesSortedPicks() {
+    QFETCH(int, count);
+    QFETCH(int, highest);
+    for (BitSelect way : runnableBitSelects()) {
+        // The seeds whose first pick is the lowest and the highest rank too.
+        for (std::uint32_t seed : {0u, 1u, 1298181734u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+            const QString difference = firstDifference(way, highest, count, seed, 20);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+}
+
+void TestSeriesDrawer::everyBitPoolSizeMatchesSortedPicks() {
+    // Every highest number a pool of bits holds, with a lottery's few
+    // numbers and with half the pool.
+    for (BitSelect way : runnableBitSelects()) {
+        for (int highest = 1; highest <= static_cast<int>(kPoolBitsLimit); ++highest) {
+            for (int count : {std::min(highest, 6), highest / 2 + 1}) {
+                const QString difference = firstDifference(way, highest, count, 7u, 8);
+                QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            }
         }
     }
 }

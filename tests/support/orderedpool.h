@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace trekkomat::reference {
@@ -43,27 +44,40 @@ private:
     std::int32_t m_count;
 };
 
-// For highest numbers no pool could hold: keep the picks sorted and walk them
-// to find the r-th number still available. Quadratic in the count, but
-// obviously right.
+// The drawer as it was before small pools were kept as bits, for highest
+// numbers no pool could hold: the picks so far in a sorted array, walked on
+// every pick to step over the drawn numbers at or below it. Quadratic in the
+// count, but obviously right; the fast drawer is checked and measured
+// against it.
 class SortedPicksDrawer {
 public:
     SortedPicksDrawer(std::int32_t highest, std::int32_t count, std::uint32_t seed)
         : m_generator(seed), m_highest(highest), m_count(count) {}
 
-    std::vector<std::int32_t> next() {
-        std::vector<std::int64_t> picked;
-        for (std::int32_t k = 0; k < m_count; ++k) {
-            const auto r = m_generator.nextIndexBelow(static_cast<std::uint32_t>(m_highest - k));
-            std::int64_t value = static_cast<std::int64_t>(r) + 1;
-            auto it = picked.begin();
-            while (it != picked.end() && *it <= value) {
-                ++value;
-                ++it;
+    void next(std::span<std::int32_t> out) {
+        std::int32_t* s = out.data();
+        Generator generator = m_generator;
+        const auto highest = static_cast<std::uint32_t>(m_highest);
+        const auto count = static_cast<std::uint32_t>(m_count);
+        for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
+            std::uint32_t candidate = generator.nextIndexBelow(highest - drawn) + 1;
+            std::uint32_t pos = 0;
+            while (pos < drawn && static_cast<std::uint32_t>(s[pos]) <= candidate) {
+                ++candidate;
+                ++pos;
             }
-            picked.insert(it, value);
+            for (std::uint32_t i = drawn; i > pos; --i) {
+                s[i] = s[i - 1];
+            }
+            s[pos] = static_cast<std::int32_t>(candidate);
         }
-        return {picked.begin(), picked.end()};
+        m_generator = generator;
+    }
+
+    std::vector<std::int32_t> next() {
+        std::vector<std::int32_t> series(static_cast<std::size_t>(m_count));
+        next(series);
+        return series;
     }
 
 private:

@@ -1,0 +1,29 @@
+// The floor of `trekkomat-cli --count 6 --highest 45 --draws N --seed S`: a
+// hand-written pipeline that draws the same series at the bit floor and
+// formats the same bytes with nothing else around it (no options, no checks,
+// no interruption handling). bench_cli runs it beside the tool.
+
+#include "bitfloor.h"
+#include "cli/linewriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: pipeline DRAWS SEED\n");
+        return 1;
+    }
+    const std::int64_t draws = std::strtoll(argv[1], nullptr, 10);
+    const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    trekkomat::cli::LineWriter out(stdout);
+    out.put("B1 B2 B3 B4 B5 B6");
+    out.endLine();
+    trekkomat::bench::drawAtTheFloor(seed, 45, 6, draws, [&out](const std::int32_t* series) {
+        out.putLine(std::span(series, 6));
+    });
+    out.flush();
+    return out.failed() ? 1 : 0;
+}
