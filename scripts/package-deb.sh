@@ -40,7 +40,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DTREKKOMAT_BUILD_TESTS=OFF -DTREKKOMAT_BUILD_BENCH=OFF -DTREKKOMAT_FUZZ=OFF >&2
+  -DBUILD_TESTING=OFF >&2
 cmake --build "$build" --parallel 2 >&2
 
 rm -f "$build"/*.deb
