@@ -33,7 +33,7 @@ linux_cli=${2:-$root/build/src/cli/trekkomat-cli}
 # Where the window's parts are (common.sh reads the layout the program is
 # built from); the points pressed are the middles of the buttons.
 readonly win_w=$WINDOW_WIDTH win_h=$WINDOW_HEIGHT
-readonly page_x=$PAGE_LEFT page_y=$((CAPTION_HEIGHT + PAGE_TOP))
+readonly page_x=$PAGE_MARGIN_LEFT page_y=$((CAPTION_HEIGHT + PAGE_MARGIN_TOP))
 readonly button_x=$((page_x + BUTTON_LEFT + BUTTON_WIDTH / 2))
 readonly start_y=$((page_y + START_TOP + BUTTON_HEIGHT / 2)) print_y=$((page_y + PRINT_TOP + BUTTON_HEIGHT / 2))
 readonly save_y=$((page_y + SAVE_TOP + BUTTON_HEIGHT / 2))
