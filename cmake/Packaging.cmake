@@ -4,11 +4,6 @@ if(NOT UNIX OR APPLE)
   return()
 endif()
 
-# The release a package carries: its version without the file version's build
-# number, and the day it was made, which also dates the manual page and the
-# changelog so that the same sources give the same files.
-set(TREKKOMAT_RELEASE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
-set(TREKKOMAT_RELEASE_DATE 2026-12-13)
 set(TREKKOMAT_PACKAGE_MAINTAINER "Trekkomat <info@trekkomat.nl>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
 set(TREKKOMAT_SCREENSHOT_URL "${TREKKOMAT_HOME_PAGE}screenshots/"

@@ -2,6 +2,10 @@
 # icon of a Windows program file, made from the project's one version number.
 string(REPLACE "." "," TREKKOMAT_FILE_VERSION_COMMAS "${PROJECT_VERSION}")
 string(REPLACE "." "," TREKKOMAT_PRODUCT_VERSION_COMMAS "${TREKKOMAT_PRODUCT_VERSION}")
+if(WIN32)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/trekkomat.manifest.in
+                 ${PROJECT_BINARY_DIR}/trekkomat.manifest @ONLY)
+endif()
 
 function(trekkomat_windows_resources target description)
   if(NOT WIN32)
@@ -16,5 +20,5 @@ function(trekkomat_windows_resources target description)
   configure_file(${PROJECT_SOURCE_DIR}/resources/trekkomat.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/resources/trekkomat.ico;${PROJECT_SOURCE_DIR}/resources/trekkomat.manifest")
+    "${PROJECT_SOURCE_DIR}/resources/trekkomat.ico;${PROJECT_BINARY_DIR}/trekkomat.manifest")
 endfunction()

@@ -104,7 +104,7 @@ win=$(await_window "$app_pid" 30 --name '^Trekkomat$') || rc=$?
 [ "$rc" -ne 1 ] || fail "the installed Trekkomat ended at start: $(cat "$work/app.log")"
 [ "$rc" -eq 0 ] || fail "the installed Trekkomat showed no window named Trekkomat: $(cat "$work/app.log")"
 size=$(xwininfo -id "$win" | awk -F: '/^ +Width/ { w = $2 } /^ +Height/ { h = $2 } END { gsub(/ /, "", w); gsub(/ /, "", h); print w "x" h }')
-[ "$size" = 715x596 ] || fail "the installed Trekkomat's window is $size, not 715x596"
+[ "$size" = "${WINDOW_WIDTH}x$WINDOW_HEIGHT" ] || fail "the installed Trekkomat's window is $size, not ${WINDOW_WIDTH}x$WINDOW_HEIGHT"
 # A painted window has the many colours of its text and pictures; an unpainted
 # one has one or two.
 import -window "$win" "$work/window.png"
@@ -112,7 +112,7 @@ colours=$(convert "$work/window.png" -format %k info:)
 [ "$colours" -gt 50 ] || fail "the installed Trekkomat's window looks unpainted ($colours colours)"
 # Closed with its own close button, the caption bar's top right corner.
 read -r win_x win_y < <(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x + 0, y + 0 }')
-xdotool mousemove --sync $((win_x + 701)) $((win_y + 12)) click 1
+press_close "$win_x" "$win_y"
 await_exit "$app_pid" 10 || fail "the installed Trekkomat is still running after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "the installed Trekkomat exited with $exit_code: $(cat "$work/app.log")"

@@ -3,7 +3,7 @@
 # and runs each for a bounded time from a copy of its seed corpus. A crash, a
 # timeout, a leak, an out-of-memory or any sanitizer report fails the script.
 #
-#   scripts/fuzz.sh [target...]      (default: every target)
+#   scripts/fuzz.sh [target...]      (default: every target fuzz/CMakeLists.txt names)
 #   FUZZ_SECONDS=60                  time per target
 #   TREKKOMAT_FUZZ_BUILD_DIR=...     build folder (default build-fuzz)
 #
@@ -17,9 +17,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TREKKOMAT_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 artifacts=${FUZZ_ARTIFACTS:-$build/artifacts}
-all_targets=(fuzz_languagefile fuzz_delimitedtext fuzz_fieldvalue fuzz_draw fuzz_gridmodel fuzz_gridsort)
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ not found (Debian packages: clang libclang-rt-14-dev)" >&2
@@ -27,6 +24,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$build/fuzz/targets"
 cmake --build "$build" --target "${targets[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trekkomat-fuzz.XXXXXX")

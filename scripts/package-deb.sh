@@ -36,11 +36,13 @@ flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags 
 # folder's trekkomat/, private to the package and out of ldconfig's reach
 # (a module in /usr/lib/trekkomat would make CPack call ldconfig from the
 # maintainer scripts, which Debian does through a trigger).
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The default preset, as a package: no warnings as errors, since a newer
+# compiler's new warning must not stop a user's build of a release.
+(cd "$root" && cmake --preset default -B "$build" -DTREKKOMAT_WERROR=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DTREKKOMAT_BUILD_TESTS=OFF -DTREKKOMAT_BUILD_BENCH=OFF -DTREKKOMAT_FUZZ=OFF >&2
+  -DBUILD_TESTING=OFF) >&2
 cmake --build "$build" --parallel 2 >&2
 
 rm -f "$build"/*.deb

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows installer Trekkomat-<version>-setup-win64.exe with NSIS
-# from the ready folder of scripts/windows/build.sh, beside its zip in
-# build-win/deploy, then checks it: 64-bit, and the version records of the
+# from the ready folder of scripts/windows/build.sh (its zip unpacked), beside
+# the zip in build-win/deploy, then checks it: 64-bit, and the version records of the
 # installer and of the uninstaller inside it. The installer's path is the
 # last line of the output.
 #

@@ -15,9 +15,7 @@ build=$root/build-asan
 jobs=$(nproc)
 
 cd "$root"
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-cmake --preset asan -DTREKKOMAT_WERROR=$werror >/dev/null
+cmake --preset asan >/dev/null
 cmake --build --preset asan --parallel "$jobs"
 
 # Third-party libraries only: our own code never goes into this file.
@@ -37,7 +35,7 @@ fi
 export ASAN_OPTIONS="$asan_common:detect_leaks=$leaks"
 
 echo "sanitizers.sh: ASAN_OPTIONS=$ASAN_OPTIONS"
-cd "$build"
-# The window end to end is the program as built for users, run once by the
-# test command; under the sanitizers it would only be slower.
-ctest --output-on-failure --parallel "$jobs" --timeout 900 --label-exclude e2e "$@"
+# The preset leaves out the window end to end: that is the program as built
+# for users, run once by the test command; under the sanitizers it would only
+# be slower.
+ctest --preset asan --parallel "$jobs" "$@"

@@ -29,17 +29,15 @@ packages=(
   debootstrap git
 )
 
-# configure_and_build [TARGET...]: configures the build folder and builds the
-# TARGETs in it (everything when none are named).
+# configure_and_build [TARGET...]: configures the build folder with the
+# default preset (CMakePresets.json) and builds the TARGETs in it (everything
+# when none are named).
 configure_and_build() {
-  local werror=OFF targets=()
-  [ "${CI:-}" = "true" ] && werror=ON
+  local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREKKOMAT_WERROR=$werror
+  (cd "$root" && cmake --preset default -B "$build")
   cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 }
-# The window and the command line tool (which brings its printout module).
-programs=(Trekkomat trekkomat-cli)
 
 # The print tests print on a private spooler that lives as long as this
 # script; without one they fail in CI and are skipped elsewhere. Whatever
@@ -64,18 +62,18 @@ start_test_printer() {
     say "warning: no test printer; the print tests will be skipped"
   fi
 }
-# run_suite [CTEST-ARGUMENTS...]
-run_suite() { (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"); }
+# run_suite PRESET [CTEST-ARGUMENTS...]: the tests of a test preset.
+run_suite() { (cd "$root" && ctest --preset "$1" --test-dir "$build" --parallel "$(nproc)" "${@:2}"); }
 
 case "$mode" in
   run)
     install_missing "${packages[@]}"
-    configure_and_build "${programs[@]}"
+    configure_and_build trekkomat_programs
     exec "$build/src/app/Trekkomat"
     ;;
   build)
     install_missing "${packages[@]}"
-    configure_and_build "${programs[@]}"
+    configure_and_build trekkomat_programs
     ;;
   suite)
     install_missing "${packages[@]}"
@@ -83,7 +81,7 @@ case "$mode" in
     start_test_printer
     # The QtTest programs; the window end to end needs the program and the
     # desktops, which the test command brings.
-    run_suite --label-exclude e2e
+    run_suite default
     ;;
   test)
     install_missing "${packages[@]}"
@@ -91,9 +89,10 @@ case "$mode" in
     # The spooler serves the suite here and again under the sanitizers.
     start_test_printer
     logs=$(mktemp -d)
-    run_suite | tee "$logs/ctest"
-    # The suite above holds the window end to end (label e2e, tests/e2e) on a
-    # bare X server, under Openbox and under Weston.
+    run_suite default | tee "$logs/ctest"
+    # The window end to end (label e2e, tests/e2e) on a bare X server, under
+    # Openbox and under Weston.
+    run_suite e2e | tee -a "$logs/ctest"
     # The set-up of the run command on a fresh machine: what is committed,
     # set up, built and tested in a clean Debian root.
     bash "$root/scripts/fresh-setup-test.sh" | tee "$logs/fresh"
@@ -105,9 +104,10 @@ case "$mode" in
     # built, then installed, started and removed in a clean Debian root.
     deb=$(bash "$root/scripts/package-deb.sh")
     bash "$root/scripts/deb-install-test.sh" "$deb" | tee "$logs/deb"
-    # The Windows programs: cross-built (Qt for Windows unpacked from
-    # ../shared, or built once from Debian's source), their test suite under
-    # Wine, and the zip on Xvfb in a clean Wine prefix.
+    # The Windows programs and their zip: cross-built (Qt for Windows
+    # unpacked from ../shared, or built once from Debian's source), their
+    # test suite built and run under Wine, and the zip on Xvfb in a clean
+    # Wine prefix.
     zip=$(bash "$root/scripts/windows/build.sh" | tail -n 1)
     bash "$root/scripts/windows/test.sh" | tee "$logs/windows"
     bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee "$logs/e2e"
@@ -117,7 +117,7 @@ case "$mode" in
     bash "$root/scripts/windows/installer-test.sh" "$setup" | tee "$logs/installer"
     # Every stage stops the script on its first failure, so reaching this line
     # means all of them passed; count what ran.
-    total() { grep -oE 'tests failed out of [0-9]+' "$1" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
+    total() { awk '/tests failed out of [0-9]+$/ { s += $NF } END { print s + 0 }' "$1"; }
     fuzzers=$(grep -oE '^fuzz.sh: [0-9]+ targets' "$logs/fuzz" | grep -oE '[0-9]+' || echo 0)
     e2e=$(grep -cE '^e2e.sh \(windows\): passed' "$logs/e2e" || true)
     installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)

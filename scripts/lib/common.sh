@@ -110,6 +110,19 @@ window_geometry() {
   screen_h=$(window_field Height -root)
 }
 
+# The window's layout (WINDOW_WIDTH, CLOSE_SIZE, ...): the file the program is
+# built from.
+# shellcheck source=../../src/app/windowgeometry.env
+source "$(dirname "${BASH_SOURCE[0]}")/../../src/app/windowgeometry.env"
+
+# press_close X Y: presses the caption bar's close button of the window whose
+# top left corner is at X,Y on the screen.
+press_close() {
+  local middle=$((CLOSE_SIZE / 2))
+  xdotool mousemove --sync $(($1 + WINDOW_WIDTH - CLOSE_RIGHT_GAP - CLOSE_SIZE + middle)) \
+    $(($2 + CLOSE_TOP + middle)) click 1
+}
+
 # fresh_wine_prefix DIR: a new 64-bit Wine prefix in DIR/prefix (exported as
 # WINEPREFIX), with nothing of the caller's Wine settings and no Mono, Gecko
 # or debug channels. The server starts first, on /dev/null, so that it holds

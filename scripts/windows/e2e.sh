@@ -2,7 +2,7 @@
 # End to end for the Windows program under Wine: unzips the ready zip into a
 # folder, starts Trekkomat.exe from there in a fresh Wine prefix on a private
 # Xvfb with nothing else installed, checks that its window appears
-# undecorated, 715 x 596 and centred on the work area; presses Start and
+# undecorated, at its design size and centred on the work area; presses Start and
 # sees the grid change; prints on the test spooler's queue, which Wine offers
 # as the Windows default printer, and reads the job back; saves through the
 # Windows save dialog; opens the system menu with a right press in the
@@ -30,13 +30,16 @@ if [ -z "$zip" ]; then
 fi
 linux_cli=${2:-$root/build/src/cli/trekkomat-cli}
 
-readonly win_w=715 win_h=596
-readonly close_x=$((693 + 8)) close_y=$((4 + 8)) # the caption bar's close button
-readonly page_x=2 page_y=63                       # page area at y 61, page at (2, 2) in it
-readonly button_x=$((page_x + 595 + 45))
-readonly start_y=$((page_y + 347 + 15)) print_y=$((page_y + 384 + 15)) save_y=$((page_y + 421 + 15))
-readonly grid_x=$((page_x + 5 + 5)) grid_y=$((page_y + 5 + 6)) grid_w=692 grid_h=313
-readonly band_x=300 band_y=12                     # inside the caption band
+# Where the window's parts are (common.sh reads the layout the program is
+# built from); the points pressed are the middles of the buttons.
+readonly win_w=$WINDOW_WIDTH win_h=$WINDOW_HEIGHT
+readonly page_x=$PAGE_MARGIN_LEFT page_y=$((CAPTION_HEIGHT + PAGE_MARGIN_TOP))
+readonly button_x=$((page_x + BUTTON_LEFT + BUTTON_WIDTH / 2))
+readonly start_y=$((page_y + START_TOP + BUTTON_HEIGHT / 2)) print_y=$((page_y + PRINT_TOP + BUTTON_HEIGHT / 2))
+readonly save_y=$((page_y + SAVE_TOP + BUTTON_HEIGHT / 2))
+readonly grid_x=$((page_x + GRID_BOX_LEFT + GRID_LEFT)) grid_y=$((page_y + GRID_BOX_TOP + GRID_TOP))
+readonly grid_w=$GRID_WIDTH grid_h=$GRID_HEIGHT
+readonly band_x=300 band_y=12 # inside the caption band
 
 fail() {
   echo "e2e.sh (windows): FAIL: $*" >&2
@@ -242,7 +245,7 @@ win=$(await_window "$app_pid" 60 --name '^Trekkomat$') || rc=$?
 sleep 1
 win_x=$(window_field 'Absolute upper-left X' -id "$win")
 win_y=$(window_field 'Absolute upper-left Y' -id "$win")
-xdotool mousemove --sync $((win_x + close_x)) $((win_y + close_y)) click 1
+press_close "$win_x" "$win_y"
 await_exit "$app_pid" 30 || fail "Trekkomat.exe is still running 30 s after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"

@@ -105,7 +105,7 @@ step "installed Trekkomat.exe showed its $(window_field Width -id "$win")x$(wind
 # Closed with its own close button, the caption bar's top right corner.
 win_x=$(window_field 'Absolute upper-left X' -id "$win")
 win_y=$(window_field 'Absolute upper-left Y' -id "$win")
-xdotool mousemove --sync $((win_x + 701)) $((win_y + 12)) click 1
+press_close "$win_x" "$win_y"
 await_exit "$app_pid" 30 || fail "the installed Trekkomat.exe is still running after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "the installed Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the cross-built QtTest suite under Wine: ctest in the Windows build
-# folder, every test program in one fresh Wine prefix made for this run in a
-# temporary folder and removed afterwards, with its server kept up between
-# the programs (a fresh prefix per program, which plain `ctest` in the build
-# folder gives, costs several seconds each).
+# Builds the cross-built QtTest suite and runs it under Wine: the "windows"
+# test preset in the Windows build folder, every test program in one fresh
+# Wine prefix made for this run in a temporary folder and removed afterwards,
+# with its server kept up between the programs (a fresh prefix per program,
+# which plain `ctest` in the build folder gives, costs several seconds each).
 #
 #   bash scripts/windows/test.sh [BUILD_DIR] [CTEST ARGS...]
 #
@@ -19,6 +19,7 @@ build=${1:-$root/build-win}
   echo "test.sh: $build is not a configured build folder (run scripts/windows/build.sh)" >&2
   exit 2
 }
+cmake --build "$build" --parallel "${TREKKOMAT_JOBS:-$(nproc)}"
 command -v wine >/dev/null || {
   echo "test.sh: wine is not installed (Debian: wine wine64)" >&2
   exit 2
@@ -42,5 +43,5 @@ touch "$WINEPREFIX/.trekkomat-ready" # wine-run.sh then leaves the start to us
 echo "test.sh: Wine prefix $WINEPREFIX ready in $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 
 rc=0
-(cd "$build" && ctest --output-on-failure "$@") || rc=$?
+(cd "$root" && ctest --preset windows --test-dir "$build" "$@") || rc=$?
 exit "$rc"

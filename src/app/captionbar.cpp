@@ -2,6 +2,7 @@
 
 #include "app/glowbutton.h"
 #include "app/theme.h"
+#include "app/windowgeometry.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kDesignWidth = 715;
+constexpr int kDesignWidth = windowgeometry::kCaptionBar.width();
 
 constexpr int kBandHeight = 27;
 // Presses count one row further down than the band is painted: the row where
@@ -39,9 +40,9 @@ constexpr int kFirstTabLeft = 14;
 constexpr int kTabTextMargin = 20;
 constexpr int kTabSpacing = 4;
 
-constexpr int kButtonRightGap = 6;
-constexpr int kCloseSize = 16;
-constexpr int kCloseTop = 4;
+constexpr int kButtonRightGap = windowgeometry::kCloseRightGap;
+constexpr int kCloseSize = windowgeometry::kCloseSize;
+constexpr int kCloseTop = windowgeometry::kCloseTop;
 constexpr int kHelpSize = 20;
 constexpr int kHelpTop = 31;
 constexpr qreal kButtonRadius = 2;

@@ -1,15 +1,14 @@
 #include "app/officepager.h"
 
 #include "app/theme.h"
+#include "app/windowgeometry.h"
 
 #include <QPainter>
 
 namespace {
 
-// The tab strip on the left is 2 px wide; the pager leaves a 2-px margin at
-// the top, 1 px on the right and 2 px at the bottom.
-constexpr QMargins kPageMargins(2, 2, 1, 2);
-constexpr QSize kDesignSize(715, 535);
+constexpr QMargins kPageMargins = windowgeometry::kPageMargins;
+constexpr QSize kDesignSize = windowgeometry::kPageArea.size();
 
 }  // namespace
 

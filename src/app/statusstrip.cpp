@@ -1,6 +1,7 @@
 #include "app/statusstrip.h"
 
 #include "app/theme.h"
+#include "app/windowgeometry.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr QSize kDesignSize(715, 19);
+constexpr QSize kDesignSize = windowgeometry::kStatusStrip.size();
 constexpr int kPanelDesignWidth = 36;
 constexpr int kPanelTextMargin = 4;
 // The panel keeps 2 px from the strip's left, top and bottom edges, so its own

@@ -16,6 +16,7 @@
 #include "app/savewithprogress.h"
 #include "app/spinedit.h"
 #include "app/statusstrip.h"
+#include "app/windowgeometry.h"
 #include "core/apptitle.h"
 #include "core/delimitedtext.h"
 #include "core/drawseries.h"
@@ -59,9 +60,6 @@ MnemonicLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
     return label;
 }
 
-// The client area the layout is drawn for; the window is never rescaled.
-constexpr QSize kWindowSize(715, 596);
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
@@ -74,12 +72,12 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     setWindowTitle(applicationTitle(m_programFile));
     setFont(tahomaFont());
     setAutoFillBackground(true);
-    resize(kWindowSize);
+    resize(windowgeometry::kWindow);
 
     // Creation order is stacking order: the status strip lies over the foot
     // of the page area, the caption bar over everything.
     OfficePager = named(new ::OfficePager(this), u"OfficePager"_s);
-    OfficePager->setGeometry(0, 61, 715, 535);
+    OfficePager->setGeometry(windowgeometry::kPageArea);
     OfficePager->setFocusPolicy(Qt::NoFocus);
     OfficePagerLotto = named(new OfficePage(), u"OfficePagerLotto"_s);
     OfficePagerLotto->setCaption(u"Lotto"_s);
@@ -93,10 +91,10 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     OfficePager->setActivePageIndex(0);
 
     AdvOfficeStatusBar1 = named(new StatusStrip(this), u"AdvOfficeStatusBar1"_s);
-    AdvOfficeStatusBar1->setGeometry(0, 577, 715, 19);
+    AdvOfficeStatusBar1->setGeometry(windowgeometry::kStatusStrip);
 
     CaptionOfficePager = named(new CaptionBar(this), u"CaptionOfficePager"_s);
-    CaptionOfficePager->setGeometry(0, 0, 715, 61);
+    CaptionOfficePager->setGeometry(windowgeometry::kCaptionBar);
     connect(CaptionOfficePager, &CaptionBar::closeClicked, this, &QWidget::close);
     connect(CaptionOfficePager, &CaptionBar::tabChanged, this,
             guarded(this, &TfrmMain::CaptionOfficePagerChange));
@@ -119,7 +117,7 @@ TfrmMain::TfrmMain(QWidget* parent, const QString& programFile)
     // there and Qt's idea of where it stands is the manager's from the first
     // event on.
     placeOnScreen();
-    desktopshell::holdWindowSize(this, kWindowSize);
+    desktopshell::holdWindowSize(this, windowgeometry::kWindow);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -136,24 +134,24 @@ void TfrmMain::buildDrawPage() {
         makeLabel(page, u"lblNumberCount"_s, texts::kNumberCount.defaultString(), {21, 405});
     lblDraws = makeLabel(page, u"lblDraws"_s, texts::kDraws.defaultString(), {21, 437});
 
-    auto makeButton = [page](const QString& name, const LocalText& text, int top) {
+    auto makeButton = [page](const QString& name, const LocalText& text, const QRect& place) {
         auto* button = named(new GlowButton(page), name);
         button->setText(u'&' + text.defaultString());
-        button->setGeometry(595, top, 91, 31);
+        button->setGeometry(place);
         return button;
     };
-    btnStart = makeButton(u"btnStart"_s, texts::kStartButton, 347);
-    btnPrint = makeButton(u"btnPrint"_s, texts::kPrintButton, 384);
-    btnSave = makeButton(u"btnSave"_s, texts::kSaveButton, 421);
+    btnStart = makeButton(u"btnStart"_s, texts::kStartButton, windowgeometry::kStartButton);
+    btnPrint = makeButton(u"btnPrint"_s, texts::kPrintButton, windowgeometry::kPrintButton);
+    btnSave = makeButton(u"btnSave"_s, texts::kSaveButton, windowgeometry::kSaveButton);
     connect(btnStart, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnStartClick));
     connect(btnPrint, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnPrintClick));
     connect(btnSave, &GlowButton::clicked, this, guarded(this, &TfrmMain::btnSaveClick));
 
     AdvGroupBox2 = named(new QWidget(page), u"AdvGroupBox2"_s);
-    AdvGroupBox2->setGeometry(5, 5, 702, 324);
+    AdvGroupBox2->setGeometry(windowgeometry::kGridBox);
     m_gridDocument = new GridDocument(this);
     grdGetallenReeks = named(new GridView(*m_gridDocument, AdvGroupBox2), u"grdGetallenReeks"_s);
-    grdGetallenReeks->setGeometry(5, 6, 692, 313);
+    grdGetallenReeks->setGeometry(windowgeometry::kGrid);
     grdGetallenReeks->setAlignmentHandler([this](int row, int col, HAlign& h, VAlign& v) {
         grdGetallenReeksGetAlignment(row, col, h, v);
     });
@@ -352,7 +350,7 @@ bool TfrmMain::routeWheelToFocus(QWheelEvent* event) {
 
 void TfrmMain::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && !isMaximized()) {
-        desktopshell::holdWindowSize(this, kWindowSize);
+        desktopshell::holdWindowSize(this, windowgeometry::kWindow);
     }
     QWidget::changeEvent(event);
 }
