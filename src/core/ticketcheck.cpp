@@ -1,0 +1,75 @@
+#include "core/ticketcheck.h"
+
+#include "core/seriesreader.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace trekkomat {
+
+namespace {
+
+std::optional<Error> parseList(std::string_view text, const char* what,
+                               std::vector<std::int32_t>& into) {
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string_view item = text.substr(at, comma - at);
+        const auto number = parseSeriesNumber(item);
+        if (!number) {
+            return Error{
+                u"'%1' among the winning %2 is not a whole number from 1 to 2147483647"_s.arg(
+                    QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())),
+                    QString::fromLatin1(what))};
+        }
+        if (into.size() == kMaxWinningNumbers) {
+            return Error{u"more than %1 winning %2"_s.arg(kMaxWinningNumbers)
+                             .arg(QString::fromLatin1(what))};
+        }
+        into.push_back(*number);
+        at = comma + 1;
+    }
+    std::sort(into.begin(), into.end());
+    const auto twice = std::adjacent_find(into.begin(), into.end());
+    if (twice != into.end()) {
+        return Error{u"the winning %1 name %2 twice"_s.arg(QString::fromLatin1(what)).arg(*twice)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<WinningNumbers> parseWinningNumbers(std::string_view text) {
+    WinningNumbers winning;
+    const std::size_t plus = text.find('+');
+    if (auto error = parseList(text.substr(0, plus), "numbers", winning.numbers)) {
+        return *error;
+    }
+    if (plus != std::string_view::npos) {
+        if (auto error = parseList(text.substr(plus + 1), "extra numbers", winning.extra)) {
+            return *error;
+        }
+    }
+    return winning;
+}
+
+std::size_t findHits(std::span<const std::int32_t> series, std::span<const std::int32_t> winning,
+                     std::vector<std::int32_t>& hits) {
+    hits.clear();
+    auto s = series.begin();
+    auto w = winning.begin();
+    while (s != series.end() && w != winning.end()) {
+        if (*s < *w) {
+            ++s;
+        } else if (*w < *s) {
+            ++w;
+        } else {
+            hits.push_back(*s);
+            ++s;
+            ++w;
+        }
+    }
+    return hits.size();
+}
+
+}  // namespace trekkomat
