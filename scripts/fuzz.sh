@@ -17,7 +17,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TREKKOMAT_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 artifacts=${FUZZ_ARTIFACTS:-$build/artifacts}
-all_targets=(fuzz_languagefile fuzz_delimitedtext fuzz_fieldvalue fuzz_draw fuzz_gridmodel fuzz_gridsort)
+all_targets=(fuzz_languagefile fuzz_delimitedtext fuzz_fieldvalue fuzz_draw fuzz_gridmodel fuzz_gridsort fuzz_seriesreader)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 

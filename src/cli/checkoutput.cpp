@@ -4,6 +4,7 @@
 #include "cli/outputfile.h"
 #include "cli/seriesinput.h"
 #include "cli/textoutput.h"
+#include "core/decimal.h"
 #include "core/seriesreader.h"
 
 #include <algorithm>
@@ -22,6 +23,37 @@ void putHits(LineWriter& out, std::size_t main, std::size_t extra, bool withExtr
         out.put('+');
         out.put(static_cast<std::int64_t>(extra));
     }
+}
+
+// One series' line, "12 13 3+1 3 12 40 + 9", formatted in one go: a
+// million of them go out in little more time than it takes to read them.
+std::string_view hitLine(std::vector<char>& line, std::int64_t index, std::int64_t lineNumber,
+                         const std::vector<std::int32_t>& hits,
+                         const std::vector<std::int32_t>& extraHits, bool withExtra) {
+    line.resize((hits.size() + extraHits.size() + 5) * (kMaxDecimalChars + 1));
+    char* const start = line.data();
+    char* p = formatDecimal(start, index);
+    *p++ = ' ';
+    p = formatDecimal(p, lineNumber);
+    *p++ = ' ';
+    p = formatDecimal(p, static_cast<std::int64_t>(hits.size()));
+    if (withExtra) {
+        *p++ = '+';
+        p = formatDecimal(p, static_cast<std::int64_t>(extraHits.size()));
+    }
+    for (const std::int32_t n : hits) {
+        *p++ = ' ';
+        p = formatDecimal(p, n);
+    }
+    if (!extraHits.empty()) {
+        *p++ = ' ';
+        *p++ = '+';
+        for (const std::int32_t n : extraHits) {
+            *p++ = ' ';
+            p = formatDecimal(p, n);
+        }
+    }
+    return {start, static_cast<std::size_t>(p - start)};
 }
 
 void putSummary(LineWriter& out, const HitTally& tally, std::size_t mostMain, std::size_t mostExtra,
@@ -52,8 +84,11 @@ int runCheck(const Options& options) {
     LineWriter out(stdout, prepareTextLines(stdout));
     const bool withExtra = !winning.extra.empty();
     HitTally tally(winning.numbers.size(), winning.extra.size());
+    const HitFinder mainFinder(winning.numbers);
+    const HitFinder extraFinder(winning.extra);
     std::vector<std::int32_t> hits;
     std::vector<std::int32_t> extraHits;
+    std::vector<char> line;
 
     out.put("Series Line Hits Numbers");
     out.endLine();
@@ -64,25 +99,10 @@ int runCheck(const Options& options) {
             return fail(
                 u"%1: the winning numbers have extra numbers, the series none"_s.arg(inputName));
         }
-        const std::size_t main = findHits(series.numbers, winning.numbers, hits);
-        const std::size_t extra = findHits(series.extra, winning.extra, extraHits);
+        const std::size_t main = mainFinder.find(series.numbers, hits);
+        const std::size_t extra = extraFinder.find(series.extra, extraHits);
         tally.add(main, extra);
-        out.put(reader.seriesRead());
-        out.put(' ');
-        out.put(series.line);
-        out.put(' ');
-        putHits(out, main, extra, withExtra);
-        for (const std::int32_t n : hits) {
-            out.put(' ');
-            out.put(std::int64_t{n});
-        }
-        if (extra != 0) {
-            out.put(" +");
-            for (const std::int32_t n : extraHits) {
-                out.put(' ');
-                out.put(std::int64_t{n});
-            }
-        }
+        out.put(hitLine(line, reader.seriesRead(), series.line, hits, extraHits, withExtra));
         out.endLine();
     }
     if (const auto& error = reader.error()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -80,7 +81,10 @@ public:
             }
         }
         series.line = m_lines.lineNumber();
-        return readNumbers(line, series, error);
+        // The fast pass takes well-formed lines; the careful one finds out
+        // what is wrong with any other.
+        return (m_mainCount >= 0 && readWellFormed(line, series)) ||
+               readNumbers(line, series, error);
     }
 
 private:
@@ -107,6 +111,55 @@ private:
         field = rest.substr(0, at);
         rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
         return true;
+    }
+
+    // One pass over the bytes of a line of plain numbers, with nothing
+    // fetched twice: reading a million lines must not take many times what
+    // counting them takes. False for anything else, read nothing.
+    bool readWellFormed(std::string_view line, ReadSeries& series) const {
+        const auto expected = static_cast<std::size_t>(m_mainCount + m_extraCount);
+        series.numbers.resize(static_cast<std::size_t>(m_mainCount));
+        series.extra.resize(static_cast<std::size_t>(m_extraCount));
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        const bool blanks = m_separator == ' ';
+        std::size_t fields = 0;
+        for (;;) {
+            if (blanks) {
+                while (p != end && isBlank(*p)) {
+                    ++p;
+                }
+                if (p == end) {
+                    break;
+                }
+            }
+            const char* const start = p;
+            std::uint64_t value = 0;
+            while (p != end && static_cast<unsigned char>(*p - '0') < 10 && p - start < 10) {
+                value = value * 10 + static_cast<unsigned char>(*p - '0');
+                ++p;
+            }
+            if (p == start || value == 0 || value > 2147483647u || fields == expected) {
+                return false;
+            }
+            const auto number = static_cast<std::int32_t>(value);
+            if (fields < series.numbers.size()) {
+                series.numbers[fields] = number;
+            } else {
+                series.extra[fields - series.numbers.size()] = number;
+            }
+            ++fields;
+            if (p == end) {
+                break;
+            }
+            if (blanks ? !isBlank(*p) : *p != m_separator) {
+                return false;
+            }
+            if (!blanks && ++p == end) {
+                return false;  // a separator at the end leaves an empty field
+            }
+        }
+        return fields == expected;
     }
 
     bool readHeadings(std::string_view line, std::optional<Error>& error) {
@@ -274,10 +327,13 @@ bool SeriesReader::checkSeries() {
                 .arg(m_extraCount));
     }
     for (std::vector<std::int32_t>* numbers : {&m_series.numbers, &m_series.extra}) {
-        // The tool writes them ascending; a hand-edited file may not.
-        if (!std::is_sorted(numbers->begin(), numbers->end())) {
-            std::sort(numbers->begin(), numbers->end());
+        // The tool writes them strictly ascending, which leaves no room for
+        // a number twice; a hand-edited file may be in any order.
+        if (std::adjacent_find(numbers->begin(), numbers->end(),
+                               std::greater_equal<std::int32_t>()) == numbers->end()) {
+            continue;
         }
+        std::sort(numbers->begin(), numbers->end());
         const auto twice = std::adjacent_find(numbers->begin(), numbers->end());
         if (twice != numbers->end()) {
             return fail(u"the number %1 appears twice in one drum"_s.arg(*twice));

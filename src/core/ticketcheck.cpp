@@ -53,12 +53,31 @@ Result<WinningNumbers> parseWinningNumbers(std::string_view text) {
     return winning;
 }
 
-std::size_t findHits(std::span<const std::int32_t> series, std::span<const std::int32_t> winning,
-                     std::vector<std::int32_t>& hits) {
+HitFinder::HitFinder(std::span<const std::int32_t> winning)
+    : m_winning(winning.begin(), winning.end()) {
+    if (!winning.empty() && winning.back() <= kMaxTableNumber) {
+        m_table.resize(static_cast<std::size_t>(winning.back()) + 1);
+        for (const std::int32_t n : winning) {
+            m_table[static_cast<std::size_t>(n)] = 1;
+        }
+    }
+}
+
+std::size_t HitFinder::find(std::span<const std::int32_t> series,
+                            std::vector<std::int32_t>& hits) const {
     hits.clear();
+    if (!m_table.empty() || m_winning.empty()) {
+        for (const std::int32_t n : series) {
+            if (static_cast<std::size_t>(n) < m_table.size() &&
+                m_table[static_cast<std::size_t>(n)] != 0) {
+                hits.push_back(n);
+            }
+        }
+        return hits.size();
+    }
     auto s = series.begin();
-    auto w = winning.begin();
-    while (s != series.end() && w != winning.end()) {
+    auto w = m_winning.begin();
+    while (s != series.end() && w != m_winning.end()) {
         if (*s < *w) {
             ++s;
         } else if (*w < *s) {

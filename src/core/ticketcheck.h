@@ -21,10 +21,24 @@ inline constexpr std::size_t kMaxWinningNumbers = 100;
 // "3,12,19,27,40+2,9": the main numbers, then "+" and the extra numbers.
 Result<WinningNumbers> parseWinningNumbers(std::string_view text);
 
-// The numbers of `series` that are among `winning` (both ascending), into
-// `hits`; returns their count.
-std::size_t findHits(std::span<const std::int32_t> series, std::span<const std::int32_t> winning,
-                     std::vector<std::int32_t>& hits);
+// Finds which numbers of a series are among the winning ones. Small winning
+// numbers (all of any lottery's) are looked up in a table, one load per
+// number of the series, which checks a million series several times faster
+// than walking both lists side by side.
+class HitFinder {
+public:
+    // `winning` ascending.
+    explicit HitFinder(std::span<const std::int32_t> winning);
+
+    // The numbers of `series` (ascending) that are among the winning ones,
+    // into `hits`; returns their count.
+    std::size_t find(std::span<const std::int32_t> series, std::vector<std::int32_t>& hits) const;
+
+private:
+    std::vector<std::int32_t> m_winning;
+    std::vector<std::uint8_t> m_table;  // by number; empty past kMaxTableNumber
+    static constexpr std::int32_t kMaxTableNumber = 1 << 16;
+};
 
 // How many series hit how many numbers, main and extra.
 class HitTally {

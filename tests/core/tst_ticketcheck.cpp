@@ -87,7 +87,7 @@ void TestTicketCheck::hits() {
     QFETCH(std::vector<std::int32_t>, series);
     QFETCH(std::vector<std::int32_t>, winning);
     std::vector<std::int32_t> found{99};
-    const std::size_t count = findHits(series, winning, found);
+    const std::size_t count = HitFinder(winning).find(series, found);
     QCOMPARE(count, found.size());
     QTEST(shown(found), "hits");
 }
