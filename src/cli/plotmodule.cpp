@@ -59,7 +59,7 @@ QImage paintChart(const BarChartLayout& chart) {
     QPen expected(QColor(0xC0, 0x39, 0x2B), 2, Qt::DashLine);
     painter.setPen(expected);
     painter.drawLine(QLineF(plot.left(), chart.expectedY, plot.right(), chart.expectedY));
-    painter.drawText(QRectF(plot.left(), chart.expectedY - 20, plot.width(), 16),
+    painter.drawText(QRectF(plot.left(), plot.top() - 22, plot.width(), 18),
                      Qt::AlignRight | Qt::AlignBottom, chart.expectedLabel);
 
     painter.setPen(Qt::black);

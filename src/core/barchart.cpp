@@ -91,7 +91,7 @@ BarChartLayout layoutBarChart(const QString& title, std::span<const std::int64_t
         chart.numberTicks.push_back({x, QString::number(n)});
     }
     chart.expectedY = yOf(expected);
-    chart.expectedLabel = u"expected %1"_s.arg(QString::number(expected, 'g', 6));
+    chart.expectedLabel = u"dashed line: expected %1"_s.arg(QString::number(expected, 'g', 6));
     if (group > 1) {
         chart.title += u" (each bar the mean of %1 numbers)"_s.arg(group);
     }
@@ -137,7 +137,7 @@ QByteArray barChartSvg(const BarChartLayout& chart) {
            coordinate(chart.expectedY) + "\" x2=\"" + coordinate(plot.right()) + "\" y2=\"" +
            coordinate(chart.expectedY) +
            "\" stroke=\"#C0392B\" stroke-width=\"2\" stroke-dasharray=\"8 4\"/>\n";
-    svg += "<text x=\"" + coordinate(plot.right()) + "\" y=\"" + coordinate(chart.expectedY - 6) +
+    svg += "<text x=\"" + coordinate(plot.right()) + "\" y=\"" + coordinate(plot.top() - 8) +
            "\" text-anchor=\"end\" fill=\"#C0392B\">" + escaped(chart.expectedLabel) + "</text>\n";
     svg += "</svg>\n";
     return svg;

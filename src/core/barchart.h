@@ -20,7 +20,7 @@ struct BarChartLayout {
     QRectF plot;               // the area inside the axes
     std::vector<QRectF> bars;  // one per number, or per group of neighbours
     double expectedY = 0;      // where the expected count lies
-    QString expectedLabel;
+    QString expectedLabel;     // above the plot's right end, clear of the bars
     struct Tick {
         double at = 0;  // y for the count axis, x for the numbers
         QString label;

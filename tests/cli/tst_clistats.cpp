@@ -150,7 +150,7 @@ void TestCliStats::chart() {
     QVERIFY(bytes.startsWith(begins));
     if (begins.startsWith('<')) {
         QVERIFY(bytes.contains("How often each number came up in 500 series of 6"));
-        QVERIFY(bytes.contains("expected 66.6667"));
+        QVERIFY(bytes.contains("dashed line: expected 66.6667"));
     }
 
     const ProcessRun again = runCli({u"--stats"_s, u"--plot"_s, file});
