@@ -36,16 +36,6 @@ QString quoted(std::string_view text) {
     return u'\'' + shown + u'\'';
 }
 
-// "B3" as 3 for the letter 'B'; 0 for anything else.
-int headingIndex(std::string_view text, char letter) {
-    if (text.size() < 2 || text.front() != letter || text[1] == '0') {
-        return 0;
-    }
-    int index = 0;
-    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), index);
-    return ec == std::errc() && end == text.data() + text.size() ? index : 0;
-}
-
 // Text lines, CSV and TSV: one series per line, fields split at the
 // separator; text lines take any run of blanks between numbers.
 class DelimitedParser final : public SeriesParser {
@@ -168,9 +158,9 @@ private:
         std::string_view rest = line;
         std::string_view field;
         while (nextField(rest, field)) {
-            if (extra == 0 && headingIndex(field, 'B') == main + 1) {
+            if (extra == 0 && seriesHeadingIndex(field, 'B') == main + 1) {
                 ++main;
-            } else if (main > 0 && headingIndex(field, 'S') == extra + 1) {
+            } else if (main > 0 && seriesHeadingIndex(field, 'S') == extra + 1) {
                 ++extra;
             } else {
                 error =
@@ -246,6 +236,14 @@ std::optional<std::int32_t> parseSeriesNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+int seriesHeadingIndex(std::string_view text, char letter) {
+    if (text.size() < 2 || text.front() != letter || text[1] == '0') {
+        return 0;
+    }
+    const auto index = parseSeriesNumber(text.substr(1));
+    return index ? *index : 0;
 }
 
 std::unique_ptr<SeriesParser> makeDelimitedParser(LineSource& lines, std::string_view firstLine,

@@ -86,4 +86,8 @@ std::unique_ptr<SeriesParser> makeHtmlParser(LineSource& lines, std::string_view
 // "12" as 12; nothing for anything but a whole number from 1 to 2147483647.
 std::optional<std::int32_t> parseSeriesNumber(std::string_view text);
 
+// "B3" as 3 for the letter 'B' (main numbers) or "S3" for 'S' (extra
+// numbers); 0 for anything else.
+int seriesHeadingIndex(std::string_view text, char letter);
+
 }  // namespace trekkomat

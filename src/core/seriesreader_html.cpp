@@ -28,14 +28,6 @@ std::string_view trimmedCell(std::string_view text) {
     return text == "&nbsp;" ? std::string_view() : text;
 }
 
-int headingNumber(std::string_view text, char letter) {
-    if (text.size() < 2 || text.front() != letter || text[1] == '0') {
-        return 0;
-    }
-    const auto number = parseSeriesNumber(text.substr(1));
-    return number ? *number : 0;
-}
-
 class HtmlParser final : public SeriesParser {
 public:
     HtmlParser(LineSource& lines, std::string_view firstLine, int& mainCount, int& extraCount)
@@ -146,11 +138,11 @@ private:
                 kMaxReadNumbers) {
                 return fail(u"more than %1 headings"_s.arg(kMaxReadNumbers));
             }
-            if (m_extra == 0 && headingNumber(text, 'B') == m_main + 1) {
+            if (m_extra == 0 && seriesHeadingIndex(text, 'B') == m_main + 1) {
                 ++m_main;
                 return true;
             }
-            if (m_main > 0 && headingNumber(text, 'S') == m_extra + 1) {
+            if (m_main > 0 && seriesHeadingIndex(text, 'S') == m_extra + 1) {
                 ++m_extra;
                 return true;
             }
