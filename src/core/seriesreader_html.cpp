@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <string>
 
 using namespace Qt::StringLiterals;

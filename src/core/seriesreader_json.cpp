@@ -4,6 +4,7 @@
 
 #include "core/seriesreader.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Qt::StringLiterals;
