@@ -35,6 +35,10 @@ QString testLine(const std::optional<ChiSquareTest>& test) {
 // One drum's counts and tests: "Numbers" or "Extra numbers".
 void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
     const std::int32_t highest = tally.highest();
+    if (tally.series() == 0) {
+        putText(out, u"%1: no series to count"_s.arg(what));
+        return;
+    }
     putText(out, u"%1 1 to %2: %3 series of %4, each number expected %5 times"_s.arg(what)
                      .arg(highest)
                      .arg(tally.series())

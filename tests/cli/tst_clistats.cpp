@@ -57,6 +57,8 @@ void TestCliStats::outcomes_data() {
         << QStringList{u"Numbers 1 to 3: 10 series of 3, each number expected 10 times"_s,
                        u"1 10"_s, u"Chi-square: no test, the draw leaves no choice to test"_s}
         << QString();
+    QTest::newRow("no series") << QStringList{u"--stats"_s, fixture(u"headings-only.csv"_s)} << 0
+                               << QStringList{u"Numbers: no series to count"_s} << QString();
     QTest::newRow("a file with an extra drum")
         << QStringList{u"--stats"_s, fixture(u"euromillions.json"_s)} << 0
         << QStringList{u"Numbers 1 to 40: 2 series of 5"_s,
