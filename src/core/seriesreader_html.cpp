@@ -5,8 +5,6 @@
 
 #include "core/seriesreader.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <string>
 
@@ -27,6 +25,14 @@ std::string_view trimmedCell(std::string_view text) {
         text.remove_suffix(1);
     }
     return text == "&nbsp;" ? std::string_view() : text;
+}
+
+// Whether `name` is the tag `lower`, in any letter case; no copy is made,
+// as a table has millions of tags.
+bool isTag(std::string_view name, std::string_view lower) {
+    return name.size() == lower.size() &&
+           std::equal(name.begin(), name.end(), lower.begin(),
+                      [](char a, char b) { return (a | 0x20) == b; });
 }
 
 class HtmlParser final : public SeriesParser {
@@ -70,15 +76,12 @@ public:
             if (closing) {
                 tag.remove_prefix(1);
             }
-            const std::size_t nameEnd = tag.find_first_of(" \t/");
-            const QByteArray name =
-                QByteArray(tag.data(), static_cast<qsizetype>(std::min(nameEnd, tag.size())))
-                    .toLower();
-            if (name == "td" || name == "th") {
+            const std::string_view name = tag.substr(0, tag.find_first_of(" \t/"));
+            if (isTag(name, "td") || isTag(name, "th")) {
                 if (!(closing ? endCell() : beginCell())) {
                     return false;
                 }
-            } else if (name == "tr") {
+            } else if (isTag(name, "tr")) {
                 if (!closing) {
                     if (m_inRow) {
                         return fail(u"a row begins inside a row"_s);
