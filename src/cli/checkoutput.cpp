@@ -27,14 +27,14 @@ void putHits(LineWriter& out, std::size_t main, std::size_t extra, bool withExtr
 
 // One series' line, "12 13 3+1 3 12 40 + 9", formatted in one go: a
 // million of them go out in little more time than it takes to read them.
-std::string_view hitLine(std::vector<char>& line, std::int64_t index, std::int64_t lineNumber,
-                         const std::vector<std::int32_t>& hits,
+std::string_view hitLine(std::vector<char>& line, std::string_view index,
+                         std::string_view lineNumber, const std::vector<std::int32_t>& hits,
                          const std::vector<std::int32_t>& extraHits, bool withExtra) {
     line.resize((hits.size() + extraHits.size() + 5) * (kMaxDecimalChars + 1));
     char* const start = line.data();
-    char* p = formatDecimal(start, index);
+    char* p = std::copy(index.begin(), index.end(), start);
     *p++ = ' ';
-    p = formatDecimal(p, lineNumber);
+    p = std::copy(lineNumber.begin(), lineNumber.end(), p);
     *p++ = ' ';
     p = formatDecimal(p, static_cast<std::int64_t>(hits.size()));
     if (withExtra) {
@@ -89,6 +89,8 @@ int runCheck(const Options& options) {
     std::vector<std::int32_t> hits;
     std::vector<std::int32_t> extraHits;
     std::vector<char> line;
+    DecimalCounter indexText;
+    DecimalCounter lineText;
 
     out.put("Series Line Hits Numbers");
     out.endLine();
@@ -102,7 +104,8 @@ int runCheck(const Options& options) {
         const std::size_t main = mainFinder.find(series.numbers, hits);
         const std::size_t extra = extraFinder.find(series.extra, extraHits);
         tally.add(main, extra);
-        out.put(hitLine(line, reader.seriesRead(), series.line, hits, extraHits, withExtra));
+        out.put(hitLine(line, indexText.advanceTo(reader.seriesRead()),
+                        lineText.advanceTo(series.line), hits, extraHits, withExtra));
         out.endLine();
     }
     if (const auto& error = reader.error()) {

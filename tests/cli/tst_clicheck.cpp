@@ -218,8 +218,10 @@ void TestCliCheck::millionSeriesInFlatMemory() {
     QFile hits(dir.filePath(u"hits.txt"_s));
     QVERIFY(hits.open(QIODevice::ReadOnly));
     QVERIFY(hits.size() > 1'000'000 * 10);
-    hits.seek(hits.size() - 200);
+    hits.seek(hits.size() - 300);
     const QString tail = QString::fromUtf8(hits.readAll());
+    // The last series is numbered on from the first, through every carry.
+    QVERIFY2(tail.contains(u"\n1000000 1000001 "_s), qPrintable(tail));
     // Every series is in the summary: 7 rows adding up to a million.
     qint64 total = 0;
     for (const QString& row :
