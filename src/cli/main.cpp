@@ -1,10 +1,13 @@
 // trekkomat-cli: the draw engine for scripts. Series go to standard output as
 // they are drawn, so any number of draws runs in constant memory.
 
+#include "cli/checkoutput.h"
 #include "cli/htmloutput.h"
 #include "cli/linewriter.h"
 #include "cli/options.h"
 #include "cli/printoutloader.h"
+#include "cli/readoptions.h"
+#include "cli/statsoutput.h"
 #include "cli/textoutput.h"
 #include "core/languagefile.h"
 #include "core/seriesdrawer.h"
@@ -89,6 +92,15 @@ int main(int argc, char* argv[]) {
     if (options.version) {
         std::printf("trekkomat-cli %s (%s %s)\n", kFileVersion, kProductName, kProductVersion);
         return 0;
+    }
+    // Series read back or counted: --check, --stats, --plot.
+    if (cli::readsSeries(options)) {
+        if (cli::drawsForStats(options)) {
+            if (const auto refusal = checkStreamedDraw(options.parameters)) {
+                return refuse(argc, argv, *refusal);
+            }
+        }
+        return options.winning ? cli::runCheck(options) : cli::runStats(argc, argv, options);
     }
     // Lines and HTML hold one series at a time; the printout needs the whole
     // grid, so it keeps the window's limit.

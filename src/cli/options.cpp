@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/readoptions.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -11,6 +13,9 @@ namespace trekkomat::cli {
 const char kUsageLine[] =
     "Usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S] [--html FILE] "
     "[--pdf FILE] [--print]\n"
+    "  or:  trekkomat-cli --check WINNING[+EXTRA] [FILE|-]\n"
+    "  or:  trekkomat-cli --stats [FILE|-] [--plot FILE.png|FILE.svg] [--count N] [--highest N] "
+    "[--draws N] [--seed S]\n"
     "  or:  trekkomat-cli --help | --version";
 
 const char kHelpText[] =
@@ -29,6 +34,22 @@ const char kHelpText[] =
     "                --html, --pdf and --print go together: each output asked for is\n"
     "                made from the same draw, and the exit code is 1 if any failed;\n"
     "                on a terminal a long printout shows which page it is at\n"
+    "\n"
+    "  --check WINNING[+EXTRA] [FILE|-]\n"
+    "                read series from FILE (standard input without one) and print\n"
+    "                per series the numbers it hit, then how many series hit how\n"
+    "                many; WINNING is e.g. 3,12,19,27,40+2,9 (\"+\" and the extra\n"
+    "                numbers where the game has a second drum)\n"
+    "  --stats [FILE|-]\n"
+    "                count how often each number and each pair came up, with the\n"
+    "                chi-square test against a fair draw: of the series in FILE, or\n"
+    "                of series drawn with --count, --highest, --draws and --seed\n"
+    "  --plot FILE   chart those counts into FILE (.png or .svg), with the count a\n"
+    "                fair draw expects; alone or with --stats\n"
+    "                FILE of --check and --stats may be any output of this tool:\n"
+    "                lines, CSV, TSV, JSON or HTML (the window's too), told apart\n"
+    "                by how it begins\n"
+    "\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -39,6 +60,12 @@ const char kHelpText[] =
     "2147483647 is written in the same small memory; a series may hold up to\n"
     "25,000,000 numbers. --pdf and --print lay out the whole grid and, like the\n"
     "window, take at most 50,000,000 numbers: (draws + 1) x count.\n"
+    "\n"
+    "--check prints \"Series Line Hits Numbers\", then per series its number, the\n"
+    "line it starts on, the hits (\"3\", or \"3+1\" with extra numbers) and the numbers\n"
+    "hit (\"3 12 40 + 9\"); after an empty line \"Hits Series\" and per count of hits,\n"
+    "from the most down to 0, how many series hit it. A line of the input that is\n"
+    "not a series stops the reading with its number on standard error (exit code 1).\n"
     "\n"
     "Exit codes: 0 drawn, 1 refused or failed (the reason goes to standard error,\n"
     "a refusal in the language of english.lng beside the program), 2 usage error.\n";
@@ -95,6 +122,12 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
             }
             continue;
         }
+        if (std::string error; parseReadOption(argc, argv, i, options, error)) {
+            if (!error.empty()) {
+                return {std::nullopt, error};
+            }
+            continue;
+        }
         std::int32_t* target = nullptr;
         if (arg == "--count") {
             target = &options.parameters.numbersPerSeries;
@@ -132,6 +165,9 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
         return {std::nullopt, options.htmlFile == "-"
                                   ? "'--html' and '--pdf' cannot both write to standard output"
                                   : "'--html' and '--pdf' name the same file"};
+    }
+    if (std::string error = checkReadOptions(options); !error.empty()) {
+        return {std::nullopt, error};
     }
     return {options, {}};
 }

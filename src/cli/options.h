@@ -2,6 +2,7 @@
 
 #include "core/generator.h"
 #include "core/startcheck.h"
+#include "core/ticketcheck.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,12 @@ struct Options {
     std::string htmlFile;  // --html: write the grid as an HTML file instead of lines
     std::string pdfFile;   // --pdf: render the printed pages into a PDF file
     bool print = false;    // --print: send the printed pages to the default printer
+
+    // Series read back or counted (cli/readoptions.h).
+    std::optional<WinningNumbers> winning;  // --check WINNING
+    bool stats = false;                     // --stats
+    std::string seriesFile;                 // FILE of --check or --stats, "-" standard input
+    std::string plotFile;                   // --plot FILE.png|.svg
 
     // The seed of the draw: the one given, or the clock's.
     std::uint32_t drawSeed() const { return seed ? *seed : clockSeed(); }

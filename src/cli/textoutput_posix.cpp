@@ -8,6 +8,8 @@ std::string_view prepareTextLines(std::FILE* /*stream*/) {
     return "\n";
 }
 
+void prepareBytesIn(std::FILE* /*stream*/) {}
+
 bool isTerminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) != 0;
 }

@@ -12,6 +12,10 @@ std::string_view prepareTextLines(std::FILE* stream) {
     return "\r\n";
 }
 
+void prepareBytesIn(std::FILE* stream) {
+    _setmode(_fileno(stream), _O_BINARY);
+}
+
 bool isTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 
 namespace trekkomat {
 
@@ -30,5 +32,46 @@ inline char* formatDecimal(char* dest, std::int64_t number) {
     }
     return std::to_chars(dest, dest + kMaxDecimalChars, number).ptr;
 }
+
+// A count that goes up by small steps, kept as its decimal text: the series
+// and line numbers of a million lines then cost no division each.
+class DecimalCounter {
+public:
+    DecimalCounter() { m_digits[kSize - 1] = '0'; }
+
+    std::string_view advanceTo(std::int64_t value) {
+        if (value < m_value || value - m_value > 16 || value < 0) {
+            m_begin = static_cast<int>(formatDecimal(m_digits, value) - m_digits);
+            std::copy_backward(m_digits, m_digits + m_begin, m_digits + kSize);
+            m_begin = kSize - m_begin;
+            m_value = value;
+        }
+        while (m_value < value) {
+            increment();
+        }
+        return {m_digits + m_begin, static_cast<std::size_t>(kSize - m_begin)};
+    }
+
+private:
+    void increment() {
+        ++m_value;
+        for (int i = kSize - 1;; --i) {
+            if (i < m_begin) {
+                m_digits[--m_begin] = '1';
+                return;
+            }
+            if (m_digits[i] != '9') {
+                ++m_digits[i];
+                return;
+            }
+            m_digits[i] = '0';
+        }
+    }
+
+    static constexpr int kSize = kMaxDecimalChars + 1;
+    char m_digits[kSize] = {};
+    int m_begin = kSize - 1;
+    std::int64_t m_value = 0;
+};
 
 }  // namespace trekkomat

@@ -1,0 +1,162 @@
+#include "cli/statsoutput.h"
+
+#include "cli/linewriter.h"
+#include "cli/outputfile.h"
+#include "cli/plotrequest.h"
+#include "cli/readoptions.h"
+#include "cli/seriesinput.h"
+#include "cli/textoutput.h"
+#include "core/numberstats.h"
+#include "core/seriesdrawer.h"
+#include "core/seriesreader.h"
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace trekkomat::cli {
+
+namespace {
+
+void putText(LineWriter& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    out.put(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    out.endLine();
+}
+
+QString testLine(const std::optional<ChiSquareTest>& test) {
+    return u"Chi-square %1 with %2 degrees of freedom: p-value %3"_s
+        .arg(QString::number(test->statistic, 'f', 2))
+        .arg(QString::number(test->degreesOfFreedom, 'f', 0))
+        .arg(QString::number(test->pValue, 'g', 4));
+}
+
+// One drum's counts and tests: "Numbers" or "Extra numbers".
+void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
+    const std::int32_t highest = tally.highest();
+    if (tally.series() == 0) {
+        putText(out, u"%1: no series to count"_s.arg(what));
+        return;
+    }
+    putText(out, u"%1 1 to %2: %3 series of %4, each number expected %5 times"_s.arg(what)
+                     .arg(highest)
+                     .arg(tally.series())
+                     .arg(tally.perSeries())
+                     .arg(QString::number(tally.expectedPerNumber(), 'g', 6)));
+    putText(out, u"Number Count"_s);
+    const std::vector<std::int64_t> counts = tally.counts();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        out.put(static_cast<std::int64_t>(i + 1));
+        out.put(' ');
+        out.put(counts[i]);
+        out.endLine();
+    }
+    const auto numbers = tally.numberTest();
+    putText(out, numbers ? testLine(numbers)
+                         : u"Chi-square: no test, the draw leaves no choice to test"_s);
+    out.endLine();
+
+    if (!tally.pairsCounted()) {
+        putText(out, u"Pairs: not counted above the number %1 or %2 numbers per series"_s
+                         .arg(kMaxPairedNumber)
+                         .arg(kMaxPairedPerSeries));
+        return;
+    }
+    putText(out, u"Pairs: each pair expected %1 times"_s.arg(
+                     QString::number(tally.expectedPerPair(), 'g', 6)));
+    putText(out, u"Pair Count"_s);
+    for (std::int32_t b = 2; b <= highest; ++b) {
+        for (std::int32_t a = 1; a < b; ++a) {
+            out.put(std::int64_t{a});
+            out.put(' ');
+            out.put(std::int64_t{b});
+            out.put(' ');
+            out.put(tally.pairCount(a, b));
+            out.endLine();
+        }
+    }
+    const auto pairs = tally.pairTest();
+    if (pairs) {
+        putText(out, testLine(pairs));
+    } else if (tally.expectedPerPair() < kMinExpectedPerPair) {
+        putText(out,
+                u"Chi-square: no test, too few series (a pair needs to be expected %1 "
+                u"times)"_s.arg(kMinExpectedPerPair));
+    } else {
+        putText(out, u"Chi-square: no test, the draw leaves no choice to test"_s);
+    }
+}
+
+// The series of the run into the tallies; an error names what went wrong.
+std::optional<QString> countSeries(const Options& options, DrawTally& main, DrawTally& extra) {
+    if (drawsForStats(options)) {
+        const DrawParameters& p = options.parameters;
+        SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries, options.drawSeed());
+        std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));
+        for (std::int32_t d = 0; d < p.draws; ++d) {
+            drawer.next(series);
+            main.add(series);
+        }
+        return std::nullopt;
+    }
+    const QString inputName = seriesInputName(options.seriesFile);
+    const Result<std::unique_ptr<QFile>> input = openSeriesInput(options.seriesFile);
+    if (!input.ok()) {
+        return input.error().message;
+    }
+    SeriesReader reader(*input.value());
+    while (reader.next()) {
+        const ReadSeries& series = reader.series();
+        if (!main.add(series.numbers) || !extra.add(series.extra)) {
+            return u"%1: line %2: numbers above %3 are not counted"_s.arg(inputName)
+                .arg(series.line)
+                .arg(kMaxCountedNumber);
+        }
+    }
+    if (const auto& error = reader.error()) {
+        return inputName + u": "_s + error->message;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runStats(int argc, char* argv[], const Options& options) {
+    const bool drawn = drawsForStats(options);
+    if (drawn && options.parameters.highestNumber > kMaxCountedNumber) {
+        return fail(u"--stats counts numbers up to %1"_s.arg(kMaxCountedNumber));
+    }
+    DrawTally main(drawn ? options.parameters.highestNumber : 0);
+    DrawTally extra;
+    if (const auto error = countSeries(options, main, extra)) {
+        return fail(*error);
+    }
+    if (options.stats) {
+        LineWriter out(stdout, prepareTextLines(stdout));
+        putDrum(out, main, u"Numbers"_s);
+        if (extra.series() > 0 && extra.perSeries() > 0) {
+            out.endLine();
+            putDrum(out, extra, u"Extra numbers"_s);
+        }
+        out.flush();
+        if (out.failed() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "trekkomat-cli: cannot write the counts: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    if (options.plotFile.empty()) {
+        return 0;
+    }
+    const std::vector<std::int64_t> counts = main.counts();
+    const QByteArray title =
+        u"How often each number came up in %1 series of %2"_s.arg(main.series())
+            .arg(main.perSeries())
+            .toUtf8();
+    const PlotRequest request{options.plotFile.c_str(), title.constData(), counts.data(),
+                              counts.size(), main.expectedPerNumber()};
+    return writePlot(argc, argv, request);
+}
+
+}  // namespace trekkomat::cli
