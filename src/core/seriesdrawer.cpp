@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <utility>
 
 namespace trekkomat {
 
-SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries,
-                           std::uint32_t seed)
-    : m_generator(seed),
+template <class Source>
+BasicSeriesDrawer<Source>::BasicSeriesDrawer(std::int32_t highestNumber,
+                                             std::int32_t numbersPerSeries, Source source)
+    : m_generator(std::move(source)),
       m_highest(static_cast<std::uint32_t>(highestNumber)),
       m_count(static_cast<std::uint32_t>(numbersPerSeries)) {
     assert(numbersPerSeries >= 1 && numbersPerSeries <= highestNumber);
@@ -33,7 +35,8 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
     m_buckets.resize(m_bucketCount);
 }
 
-void SeriesDrawer::next(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::next(std::span<std::int32_t> out) {
     assert(out.size() == m_count);
     if (m_count <= kSmallSeriesLimit) {
         nextSmall(out);
@@ -42,7 +45,8 @@ void SeriesDrawer::next(std::span<std::int32_t> out) {
     }
 }
 
-void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::nextSmall(std::span<std::int32_t> out) {
     // `out` holds the numbers drawn so far, ascending. The r-th available
     // number (1-based rank t) is t plus the count of drawn numbers it has to
     // step over; since out[i] - i never decreases, that count is simply how
@@ -50,7 +54,7 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     // Locals, because the output (int32) may alias the generator's and our
     // own unsigned fields, which would force a reload after every store.
     std::int32_t* s = out.data();
-    Generator generator = m_generator;
+    Source generator = m_generator;
     const std::uint32_t highest = m_highest;
     const std::uint32_t count = m_count;
     for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
@@ -68,7 +72,8 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     m_generator = generator;
 }
 
-void SeriesDrawer::nextLarge(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::nextLarge(std::span<std::int32_t> out) {
     m_fenwick = m_fenwickInit;
     for (auto& bucket : m_buckets) {
         bucket.clear();  // keeps the capacity for the next series
@@ -112,4 +117,8 @@ void SeriesDrawer::nextLarge(std::span<std::int32_t> out) {
     }
     assert(dest == out.end());
 }
+
+template class BasicSeriesDrawer<Generator>;
+template class BasicSeriesDrawer<SystemRandom>;
+
 }  // namespace trekkomat
