@@ -143,16 +143,16 @@ std::optional<QString> checkPlan(const DrawPlan& plan) {
     }
     if (plan.unique) {
         const std::int64_t width = std::int64_t{plan.main.count} + extra.count;
-        if (plan.draws * width > kMaxUniqueNumbers) {
-            return u"--unique remembers every series drawn and takes at most %1 numbers "
-                   u"(draws x numbers per series)"_s.arg(kMaxUniqueNumbers);
-        }
         const std::uint64_t distinct =
             distinctSeries(plan, static_cast<std::uint64_t>(std::max(plan.draws, 0)) + 1);
         if (distinct < static_cast<std::uint64_t>(std::max(plan.draws, 0))) {
             return u"--unique: only %1 different series can be drawn, fewer than the %2 draws "
                    u"asked for"_s.arg(distinct)
                        .arg(plan.draws);
+        }
+        if (plan.draws * width > kMaxUniqueNumbers) {
+            return u"--unique remembers every series drawn and takes at most 50,000,000 "
+                   u"numbers (draws x numbers per series)"_s;
         }
     }
     return std::nullopt;
