@@ -88,34 +88,71 @@ template <class Source>
 class SourceBatchDraw final : public BatchDraw {
 public:
     SourceBatchDraw(const DrawPlan& plan, Source mainSource, Source extraSource)
-        : m_main(plan.main, mainSource), m_source(std::move(mainSource)) {
+        : m_main(plan.main, mainSource),
+          m_source(std::move(mainSource)),
+          m_width(static_cast<std::size_t>(plan.main.count + plan.extra.count)),
+          m_candidates(plan.unique ? kAhead * m_width : 0) {
         if (plan.extra.count > 0) {
             m_extra = std::make_unique<Drum<Source>>(plan.extra, std::move(extraSource));
         }
         if (plan.unique) {
-            m_seen = std::make_unique<SeenSeries>(
-                static_cast<std::size_t>(plan.main.count + plan.extra.count),
-                static_cast<std::size_t>(std::max(plan.draws, 0)));
+            m_seen = std::make_unique<SeenSeries>(plan);
         }
     }
 
     void next(std::span<std::int32_t> main, std::span<std::int32_t> extra) override {
-        do {
-            m_main.next(main);
-            if (m_extra) {
-                m_extra->next(extra);
+        if (!m_seen) {
+            draw(main, extra);
+            return;
+        }
+        // The candidates are drawn a few ahead of their test, each asking the
+        // memory for its place as it is drawn: the place of a series among a
+        // million is seldom in the cache, and the draws in between hide the
+        // wait. They are tested in the order drawn, so the batch is the one
+        // drawing and testing one at a time gives.
+        const std::size_t mainCount = main.size();
+        for (;;) {
+            for (; m_pending < kAhead; ++m_pending) {
+                const std::span<std::int32_t> slot = candidate((m_next + m_pending) % kAhead);
+                draw(slot.first(mainCount), slot.subspan(mainCount));
+                m_seen->prefetch(slot.first(mainCount), slot.subspan(mainCount));
             }
-        } while (m_seen && !m_seen->insert(main, extra) && !failedOf(m_source));
+            const std::span<std::int32_t> tested = candidate(m_next);
+            m_next = (m_next + 1) % kAhead;
+            --m_pending;
+            if (m_seen->insert(tested.first(mainCount), tested.subspan(mainCount)) ||
+                failedOf(m_source)) {
+                std::copy(tested.begin(), tested.begin() + std::ssize(main), main.begin());
+                std::copy(tested.begin() + std::ssize(main), tested.end(), extra.begin());
+                return;
+            }
+        }
     }
 
     std::optional<Error> failure() const override { return failureOf(m_source); }
     bool failed() const override { return failedOf(m_source); }
 
 private:
+    static constexpr std::size_t kAhead = 4;
+
+    void draw(std::span<std::int32_t> main, std::span<std::int32_t> extra) {
+        m_main.next(main);
+        if (m_extra) {
+            m_extra->next(extra);
+        }
+    }
+    std::span<std::int32_t> candidate(std::size_t index) {
+        return std::span(m_candidates).subspan(index * m_width, m_width);
+    }
+
     Drum<Source> m_main;
     std::unique_ptr<Drum<Source>> m_extra;
     std::unique_ptr<SeenSeries> m_seen;
     Source m_source;
+    std::size_t m_width;
+    std::vector<std::int32_t> m_candidates;  // kAhead series, drawn, not yet tested
+    std::size_t m_next = 0;
+    std::size_t m_pending = 0;
 };
 
 }  // namespace
