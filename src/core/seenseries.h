@@ -11,11 +11,12 @@ namespace trekkomat {
 // The series of a batch drawn so far, to tell whether a new one is among
 // them. A game with few enough different series (6 of 45 has 8,145,060)
 // gets one bit per series, found by the series' rank among all of them:
-// 1 MB that stays in the cache far better than a table of a million series
-// (a unique batch of a million took 4.8 times the plain lines with the
-// table, 1.9 times with the bits, measured in bench_batch). Any other game keeps each series once
-// in a flat pool, and an open-addressing table holds a part of its hash beside its place in the
-// pool, so a new series costs one probe in the usual case.
+// 1 MB, which stays in the cache far better than a table of a million
+// series (a unique batch of a million took 4.8 times the plain lines with
+// the table, 1.9 times with the bits; bench_batch). Any other game keeps
+// each series once in a flat pool, and an open-addressing table holds a
+// part of its hash beside its place in the pool, so a new series costs one
+// probe in the usual case.
 class SeenSeries {
 public:
     // At most plan.draws series, of the plan's two drums.

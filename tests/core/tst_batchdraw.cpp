@@ -89,6 +89,7 @@ private Q_SLOTS:
     void everyAllowedSeriesEquallyOften();
     void chiSquareCatchesABiasedDraw();
     void uniqueBatchIsAFairOrderOfAllSeries();
+    void uniqueBatchOfALargeGame();
     void countsDistinctSeries_data();
     void countsDistinctSeries();
 };
@@ -258,6 +259,22 @@ void TestBatchDraw::uniqueBatchIsAFairOrderOfAllSeries() {
     }
     QVERIFY2(chiSquare(first, 10) < criticalValue(10), "first series");
     QVERIFY2(chiSquare(last, 10) < criticalValue(10), "last series");
+}
+
+// A game too large for one bit per series keeps the series themselves: all
+// 600,000 numbers of 1 of 600,000, each once, the last ones found among
+// ever more repeats.
+void TestBatchDraw::uniqueBatchOfALargeGame() {
+    DrawPlan rules = plan(1, 600000, 600000);
+    rules.unique = true;
+    QVERIFY(!checkPlan(rules));
+    const auto draw = makeBatchDraw(rules, 3u);
+    std::vector<bool> seen(600001);
+    for (int d = 0; d < rules.draws; ++d) {
+        const std::int32_t n = drawOne(*draw, rules).main.front();
+        QVERIFY(!seen[static_cast<std::size_t>(n)]);
+        seen[static_cast<std::size_t>(n)] = true;
+    }
 }
 
 void TestBatchDraw::countsDistinctSeries_data() {
