@@ -26,9 +26,10 @@ constexpr std::uint64_t kMaxBinomials = 1 << 20;
 bool fillRanker(std::int32_t count, std::int32_t highest, std::uint64_t limit,
                 std::vector<std::uint64_t>& table, std::uint64_t& series) {
     const auto width = static_cast<std::uint64_t>(count) + 1;
-    if (count == 0) {
-        series = 1;
-        return true;
+    if (count <= 1) {
+        // No table: a single number is its own rank.
+        series = count == 0 ? 1 : static_cast<std::uint64_t>(highest);
+        return series <= limit;
     }
     if (static_cast<std::uint64_t>(highest) + 1 > kMaxBinomials / width) {
         return false;
@@ -48,6 +49,9 @@ bool fillRanker(std::int32_t count, std::int32_t highest, std::uint64_t limit,
 }  // namespace
 
 std::uint64_t SeenSeries::Ranker::rank(std::span<const std::int32_t> numbers) const {
+    if (binomials.empty()) {
+        return numbers.empty() ? 0 : static_cast<std::uint64_t>(numbers[0] - 1);
+    }
     const auto width = static_cast<std::size_t>(count) + 1;
     std::uint64_t r = 0;
     for (std::size_t i = 0; i < numbers.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "core/batchdraw.h"
 #include "core/drawplan.h"
+#include "core/seenseries.h"
 #include "core/seriesdrawer.h"
 
 #include <QTest>
@@ -89,7 +90,8 @@ private Q_SLOTS:
     void everyAllowedSeriesEquallyOften();
     void chiSquareCatchesABiasedDraw();
     void uniqueBatchIsAFairOrderOfAllSeries();
-    void uniqueBatchOfALargeGame();
+    void seenSeries_data();
+    void seenSeries();
     void countsDistinctSeries_data();
     void countsDistinctSeries();
 };
@@ -261,19 +263,27 @@ void TestBatchDraw::uniqueBatchIsAFairOrderOfAllSeries() {
     QVERIFY2(chiSquare(last, 10) < criticalValue(10), "last series");
 }
 
-// A game too large for one bit per series keeps the series themselves: all
-// 600,000 numbers of 1 of 600,000, each once, the last ones found among
-// ever more repeats.
-void TestBatchDraw::uniqueBatchOfALargeGame() {
-    DrawPlan rules = plan(1, 600000, 600000);
-    rules.unique = true;
-    QVERIFY(!checkPlan(rules));
-    const auto draw = makeBatchDraw(rules, 3u);
-    std::vector<bool> seen(600001);
-    for (int d = 0; d < rules.draws; ++d) {
-        const std::int32_t n = drawOne(*draw, rules).main.front();
-        QVERIFY(!seen[static_cast<std::size_t>(n)]);
-        seen[static_cast<std::size_t>(n)] = true;
+void TestBatchDraw::seenSeries_data() {
+    QTest::addColumn<DrawPlan>("rules");
+    QTest::newRow("2 of 200: one bit per series") << plan(2, 200, 19900);
+    QTest::newRow("2 of 20000: too many series for bits, the series kept") << plan(2, 20000, 19900);
+    QTest::newRow("1 of 2147483647 with a second drum 1 of 1")
+        << withExtra(plan(1, 2147483647, 19900), 1, 1);
+}
+
+// Every pair of 1 to 200 is new once and known the second time, whichever
+// way the batch keeps them.
+void TestBatchDraw::seenSeries() {
+    QFETCH(DrawPlan, rules);
+    SeenSeries seen(rules);
+    const Series extra(static_cast<std::size_t>(rules.extra.count), 1);
+    for (int round = 0; round < 2; ++round) {
+        for (std::int32_t a = 1; a <= 200; ++a) {
+            for (std::int32_t b = a + 1; b <= 200; ++b) {
+                const Series pair = rules.main.count == 2 ? Series{a, b} : Series{a * 1000 + b};
+                QCOMPARE(seen.insert(pair, extra), round == 0);
+            }
+        }
     }
 }
 
