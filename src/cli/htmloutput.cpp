@@ -45,16 +45,7 @@ int writeHtml(const Options& options) {
             out.finish();
         }
     }
-    if (out.failed() || draw->failed()) {
-        const std::optional<Error> failure = draw->failed() ? draw->failure() : file.failure();
-        file.discard();
-        return fail(failure ? failure->message
-                            : QStringLiteral("Cannot write file \"%1\".").arg(file.path()));
-    }
-    if (const auto error = file.commit()) {
-        return fail(error->message);
-    }
-    return 0;
+    return finishSave(file, out.failed() || draw->failed(), draw->failure());
 }
 
 }  // namespace trekkomat::cli

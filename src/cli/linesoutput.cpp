@@ -61,16 +61,8 @@ int writeLines(const Options& options) {
         return fail(error->message);
     }
     LineWriter out(file, lineEnd);
-    if (!drawLines(options, *draw, out)) {
-        const std::optional<Error> failure = draw->failure() ? draw->failure() : file.failure();
-        file.discard();
-        return fail(failure ? failure->message
-                            : QStringLiteral("Cannot write file \"%1\".").arg(file.path()));
-    }
-    if (const auto error = file.commit()) {
-        return fail(error->message);
-    }
-    return 0;
+    const bool written = drawLines(options, *draw, out);
+    return finishSave(file, !written, draw->failure());
 }
 
 }  // namespace trekkomat::cli

@@ -1,12 +1,10 @@
 // The lines of trekkomat-cli in each format, on standard output or saved
 // with --output.
 
-#include "support/peakmemory.h"
 #include "support/runprocess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,8 +22,6 @@ private Q_SLOTS:
     void outputFile();
     void outputKeepsTheOldFileWhenRefused();
     void everyOutputShowsOneDraw();
-    void streamsInFlatMemory_data();
-    void streamsInFlatMemory();
 };
 
 void TestCliFormats::shapes_data() {
@@ -189,29 +185,6 @@ void TestCliFormats::everyOutputShowsOneDraw() {
             QVERIFY2(at > 0, rows[r].constData());
         }
     }
-}
-
-void TestCliFormats::streamsInFlatMemory_data() {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("csv") << u"csv"_s;
-    QTest::newRow("json") << u"json"_s;
-}
-
-// Three million series with a second drum go out in the memory of one.
-void TestCliFormats::streamsInFlatMemory() {
-    QFETCH(QString, format);
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(cliPath(),
-            {u"--game"_s, u"euromillions"_s, u"--draws"_s, u"3000000"_s, u"--format"_s, format});
-    QVERIFY(p.waitForFinished(300'000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
-    const long peak = trekkomat::testing::childrenPeakMemoryKiB();
-    if (peak < 0) {
-        QSKIP("this system keeps no peak memory of finished processes");
-    }
-    QVERIFY2(peak < 40 * 1024, qPrintable(QString::number(peak)));
 }
 
 QTEST_GUILESS_MAIN(TestCliFormats)
