@@ -54,12 +54,15 @@ void SeriesWriter::series(std::span<const std::int32_t> main, std::span<const st
         m_out.endLine();
         return;
     }
-    if (!m_first) {
-        m_out.put(',');
-        m_out.endLine();
+    // One piece of text from the last object to this one's first number.
+    const std::string_view opening(R"({"numbers":[)");
+    if (m_first) {
+        m_out.put(opening);
+        m_between = ',' + std::string(m_out.lineEnd()) + std::string(opening);
+        m_first = false;
+    } else {
+        m_out.put(std::string_view(m_between));
     }
-    m_first = false;
-    m_out.put(std::string_view(R"({"numbers":[)"));
     m_out.putNumbers(main, ',');
     m_out.put(std::string_view(R"(],"extra":[)"));
     m_out.putNumbers(extra, ',');

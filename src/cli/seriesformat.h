@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace trekkomat::cli {
@@ -32,6 +33,7 @@ private:
     std::int32_t m_count;
     std::int32_t m_extraCount;
     bool m_first = true;
+    std::string m_between;
 };
 
 }  // namespace trekkomat::cli
