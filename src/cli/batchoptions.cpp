@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace trekkomat::cli {
 
@@ -21,9 +22,8 @@ std::optional<NumberRanges> parseRanges(std::string_view text) {
         // A '-' past the first character separates a range's ends.
         const std::size_t dash = item.find('-', 1);
         const auto first = parseWhole<std::int32_t>(item.substr(0, dash));
-        const auto last = dash == std::string_view::npos
-                              ? first
-                              : parseWhole<std::int32_t>(item.substr(dash + 1));
+        const auto last =
+            parseWhole<std::int32_t>(item.substr(dash == std::string_view::npos ? 0 : dash + 1));
         if (!first || !last || *last < *first) {
             return std::nullopt;
         }
@@ -35,8 +35,18 @@ std::optional<NumberRanges> parseRanges(std::string_view text) {
     }
 }
 
+// A message in pieces. Built by appending: GCC 12 warns, wrongly, about
+// "text" + std::string at -O3 (its -Wrestrict false alarm).
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return joined({"'", text, "'"});
 }
 
 }  // namespace
@@ -64,17 +74,17 @@ std::optional<std::string> parseBatchOption(std::string_view arg, int& i, int ar
         return std::nullopt;
     }
     if (i + 1 >= argc) {
-        return "option " + quoted(arg) + " needs a value";
+        return joined({"option ", quoted(arg), " needs a value"});
     }
     const std::string_view value = argv[++i];
     if (arg == "--extra") {
         const std::size_t slash = value.find('/');
         const auto count = parseWhole<std::int32_t>(value.substr(0, slash));
-        const auto highest = slash == std::string_view::npos
-                                 ? std::nullopt
-                                 : parseWhole<std::int32_t>(value.substr(slash + 1));
+        const auto highest = parseWhole<std::int32_t>(
+            slash == std::string_view::npos ? std::string_view() : value.substr(slash + 1));
         if (!count || !highest || *count < 0 || *highest < 1) {
-            return quoted(value) + " for --extra is not K/N: K numbers (0 or more) of 1 to N";
+            return joined(
+                {quoted(value), " for --extra is not K/N: K numbers (0 or more) of 1 to N"});
         }
         options.extra.count = *count;
         options.extra.highest = *highest;
@@ -85,13 +95,13 @@ std::optional<std::string> parseBatchOption(std::string_view arg, int& i, int ar
         } else if (const auto game = gameNamed(QString::fromLocal8Bit(value))) {
             options.game = game;
         } else {
-            return "unknown game " + quoted(value) + " (--game list shows the games)";
+            return joined({"unknown game ", quoted(value), " (--game list shows the games)"});
         }
     } else if (arg == "--exclude" || arg == "--include") {
         auto lists = parseNumberLists(value);
         if (!lists) {
-            return quoted(value) + " for " + std::string(arg) +
-                   " is not a list like 3,12,20-29 (then +1,2 for the second drum)";
+            return joined({quoted(value), " for ", arg,
+                           " is not a list like 3,12,20-29 (then +1,2 for the second drum)"});
         }
         const bool exclude = arg == "--exclude";
         NumberRanges& main = exclude ? options.excluded : options.included;
@@ -103,7 +113,7 @@ std::optional<std::string> parseBatchOption(std::string_view arg, int& i, int ar
     } else if (arg == "--format") {
         const auto format = seriesFormatNamed(value);
         if (!format) {
-            return quoted(value) + " for --format is not text, csv, tsv or json";
+            return joined({quoted(value), " for --format is not text, csv, tsv or json"});
         }
         options.format = *format;
         options.formatGiven = true;
@@ -118,7 +128,7 @@ std::optional<std::string> parseBatchOption(std::string_view arg, int& i, int ar
     } else if (value == "system" || value == "program") {
         options.systemRandom = value == "system";
     } else {
-        return quoted(value) + " for --random is not system or program";
+        return joined({quoted(value), " for --random is not system or program"});
     }
     return std::string();
 }
