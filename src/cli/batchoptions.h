@@ -1,9 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "core/batchdraw.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +25,6 @@ struct NumberLists {
     NumberRanges extra;
 };
 std::optional<NumberLists> parseNumberLists(std::string_view text);
-
-// The draw the options ask for: the program's generator with the options'
-// seed (which must be set), or the system's.
-std::unique_ptr<BatchDraw> startDraw(const Options& options);
 
 // The text --game list prints.
 std::string gameListText();

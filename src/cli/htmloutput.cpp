@@ -1,6 +1,6 @@
 #include "cli/htmloutput.h"
 
-#include "cli/batchoptions.h"
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "core/htmlexport.h"
 

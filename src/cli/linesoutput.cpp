@@ -1,7 +1,7 @@
 #include "cli/linesoutput.h"
 
-#include "cli/batchoptions.h"
 #include "cli/linewriter.h"
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "cli/seriesformat.h"
 #include "cli/textoutput.h"

@@ -1,7 +1,7 @@
 #include "cli/printoutloader.h"
 
-#include "cli/batchoptions.h"
 #include "cli/guiplatform.h"
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "cli/printprogress.h"
 #include "core/drawseries.h"
