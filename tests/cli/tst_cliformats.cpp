@@ -170,7 +170,7 @@ void TestCliFormats::everyOutputShowsOneDraw() {
                 u"--output"_s, lines, u"--html"_s, dir.filePath(u"grid.html"_s)});
     QCOMPARE(run.exitCode, 0);
     QFile tsv(lines);
-    QVERIFY(tsv.open(QIODevice::ReadOnly));
+    QVERIFY(tsv.open(QIODevice::ReadOnly | QIODevice::Text));  // CR LF on Windows
     QFile html(dir.filePath(u"grid.html"_s));
     QVERIFY(html.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(html.readAll());
