@@ -89,6 +89,14 @@ public:
         write(m_buffer.data(), m_used);
         m_used = 0;
     }
+    // Room for `bytes` (at most capacity()) to write into directly; release()
+    // then takes what was written, up to the returned end.
+    char* claim(std::size_t bytes) {
+        reserve(bytes);
+        return m_buffer.data() + m_used;
+    }
+    void release(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
+    std::size_t capacity() const { return m_buffer.size(); }
     // Whether every byte so far has reached the stream.
     bool failed() const { return m_failed; }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace trekkomat::cli {
@@ -33,7 +32,6 @@ private:
     std::int32_t m_count;
     std::int32_t m_extraCount;
     bool m_first = true;
-    std::string m_between;
 };
 
 }  // namespace trekkomat::cli

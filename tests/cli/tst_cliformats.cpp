@@ -84,18 +84,25 @@ void TestCliFormats::shapes() {
 
 void TestCliFormats::everyFormatHoldsTheSameSeries_data() {
     QTest::addColumn<QString>("format");
-    QTest::newRow("csv") << u"csv"_s;
-    QTest::newRow("tsv") << u"tsv"_s;
-    QTest::newRow("json") << u"json"_s;
+    QTest::addColumn<QStringList>("args");
+    const QStringList batch{u"--game"_s, u"euromillions"_s, u"--unique"_s, u"--draws"_s,
+                            u"300"_s,    u"--exclude"_s,    u"13+1"_s};
+    // Past half the writer's buffer, a series goes out in pieces.
+    const QStringList wide{u"--count"_s, u"40000"_s,   u"--highest"_s,
+                           u"100000"_s,  u"--draws"_s, u"3"_s};
+    QTest::newRow("csv") << u"csv"_s << batch;
+    QTest::newRow("tsv") << u"tsv"_s << batch;
+    QTest::newRow("json") << u"json"_s << batch;
+    QTest::newRow("csv of series too wide to go out in one piece") << u"csv"_s << wide;
+    QTest::newRow("json of series too wide to go out in one piece") << u"json"_s << wide;
 }
 
 // The series of a seed in another format read back as text: only the
 // separators and the brackets differ.
 void TestCliFormats::everyFormatHoldsTheSameSeries() {
     QFETCH(QString, format);
-    const QStringList args{u"--game"_s,  u"euromillions"_s, u"--unique"_s,
-                           u"--draws"_s, u"300"_s,          u"--seed"_s,
-                           u"9"_s,       u"--exclude"_s,    u"13+1"_s};
+    QFETCH(QStringList, args);
+    args += QStringList{u"--seed"_s, u"9"_s};
     const ProcessRun text = runCli(args);
     const ProcessRun other = runCli(args + QStringList{u"--format"_s, format});
     QCOMPARE(other.exitCode, 0);
@@ -103,9 +110,10 @@ void TestCliFormats::everyFormatHoldsTheSameSeries() {
     if (format == u"json"_s) {
         QVERIFY(back.startsWith(u"[\n"_s) && back.endsWith(u"\n]\n"_s));
         back = back.mid(2, back.size() - 5);
-        back.replace(u"{\"numbers\":["_s, QString()).replace(u"],\"extra\":["_s, u","_s);
+        back.replace(u"{\"numbers\":["_s, QString()).replace(u"],\"extra\":[]"_s, u"]"_s);
+        back.replace(u"],\"extra\":["_s, u","_s);
         back.replace(u"]},\n"_s, u"\n"_s).replace(u"]}"_s, u"\n"_s);
-        back.prepend(u"B1,B2,B3,B4,B5,S1,S2\n"_s);
+        back.prepend(text.out.section(u'\n', 0, 0).replace(u' ', u',') + u'\n');
     }
     back.replace(format == u"tsv"_s ? u'\t' : u',', u' ');
     QCOMPARE(back, text.out);
