@@ -72,7 +72,8 @@ Timing copyRound() {
 Timing toolTextRound(const char* path) {
     std::FILE* file = std::fopen(path, "wb");
     const Timing t = bench::timeInProcess([file] {
-        cli::LineWriter out(file);
+        cli::StdioSink sink(file);
+        cli::LineWriter out(sink);
         out.put("B1 B2 B3 B4 B5 B6");
         out.endLine();
         const std::vector<std::int32_t>& numbers = drawnNumbers();

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     }
     const std::int64_t draws = std::strtoll(argv[1], nullptr, 10);
     const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    trekkomat::cli::LineWriter out(stdout);
+    trekkomat::cli::StdioSink sink(stdout);
+    trekkomat::cli::LineWriter out(sink);
     out.put("B1 B2 B3 B4 B5 B6");
     out.endLine();
     trekkomat::bench::drawAtTheFloor(seed, 45, 6, draws, [&out](const std::int32_t* series) {

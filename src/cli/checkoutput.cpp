@@ -81,7 +81,8 @@ int runCheck(const Options& options) {
         return fail(input.error().message);
     }
     SeriesReader reader(*input.value());
-    LineWriter out(stdout, prepareTextLines(stdout));
+    StdioSink sink(stdout);
+    LineWriter out(sink, prepareTextLines(stdout));
     const bool withExtra = !winning.extra.empty();
     HitTally tally(winning.numbers.size(), winning.extra.size());
     const HitFinder mainFinder(winning.numbers);

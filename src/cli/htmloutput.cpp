@@ -1,8 +1,8 @@
 #include "cli/htmloutput.h"
 
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "core/htmlexport.h"
-#include "core/seriesdrawer.h"
 
 #include <QString>
 
@@ -22,32 +22,30 @@ int writeHtml(const Options& options) {
     // The grid a draw would leave, without holding it: the heading row plus
     // one row per draw, and the heading row stops being fixed when it is the
     // only row.
-    const int cols = p.numbersPerSeries;
+    // The second drum's numbers are further cells of the row.
+    const int count = p.numbersPerSeries;
+    const int cols = count + options.extra.count;
     const std::int64_t rows = drawRowCount(p);
     const GridLook look = standardGridLook();
     HtmlTableWriter out(file, look, cols, rows, rows > 1 ? 1 : 0);
+    const std::unique_ptr<BatchDraw> draw = startDraw(options);
     if (out.start()) {
         for (int c = 1; c <= cols; ++c) {
-            out.textCell(QString::number(c).prepend(u'B'));
+            out.textCell(c > count ? QString::number(c - count).prepend(u'S')
+                                   : QString::number(c).prepend(u'B'));
         }
-        SeriesDrawer drawer(p.highestNumber, cols, options.drawSeed());
         std::vector<std::int32_t> series(static_cast<std::size_t>(cols));
-        for (std::int64_t row = 1; row < rows && !out.failed(); ++row) {
-            drawer.next(series);
+        const std::span<std::int32_t> all(series);
+        const auto main = static_cast<std::size_t>(count);
+        for (std::int64_t row = 1; row < rows && !out.failed() && !draw->failed(); ++row) {
+            draw->next(all.first(main), all.subspan(main));
             out.numberCells(series);
         }
-        out.finish();
+        if (!draw->failed()) {
+            out.finish();
+        }
     }
-    if (out.failed()) {
-        const std::optional<Error> failure = file.failure();
-        file.discard();
-        return fail(failure ? failure->message
-                            : QStringLiteral("Cannot write file \"%1\".").arg(file.path()));
-    }
-    if (const auto error = file.commit()) {
-        return fail(error->message);
-    }
-    return 0;
+    return finishSave(file, out.failed() || draw->failed(), draw->failure());
 }
 
 }  // namespace trekkomat::cli

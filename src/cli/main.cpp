@@ -1,24 +1,22 @@
 // trekkomat-cli: the draw engine for scripts. Series go to standard output as
 // they are drawn, so any number of draws runs in constant memory.
 
+#include "cli/batchoptions.h"
 #include "cli/checkoutput.h"
 #include "cli/htmloutput.h"
-#include "cli/linewriter.h"
+#include "cli/linesoutput.h"
 #include "cli/options.h"
+#include "cli/outputfile.h"
 #include "cli/printoutloader.h"
 #include "cli/readoptions.h"
 #include "cli/statsoutput.h"
 #include "cli/textoutput.h"
 #include "core/languagefile.h"
-#include "core/seriesdrawer.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 using namespace trekkomat;
 
@@ -49,32 +47,6 @@ int refuse(int argc, char* argv[], const LocalText& text) {
     return 1;
 }
 
-int draw(const cli::Options& options) {
-    const DrawParameters& p = options.parameters;
-    cli::LineWriter out(stdout, cli::prepareTextLines(stdout));
-    for (std::int32_t c = 1; c <= p.numbersPerSeries; ++c) {
-        if (c > 1) {
-            out.put(' ');
-        }
-        out.put('B');
-        out.put(std::int64_t{c});
-    }
-    out.endLine();
-
-    SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries, options.drawSeed());
-    std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));
-    for (std::int32_t d = 0; d < p.draws && !out.failed(); ++d) {
-        drawer.next(series);
-        out.putLine(series);
-    }
-    out.flush();
-    if (out.failed() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "trekkomat-cli: cannot write the series: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -93,6 +65,10 @@ int main(int argc, char* argv[]) {
         std::printf("trekkomat-cli %s (%s %s)\n", kFileVersion, kProductName, kProductVersion);
         return 0;
     }
+    if (options.listGames) {
+        std::fputs(cli::gameListText().c_str(), stdout);
+        return 0;
+    }
     // Series read back or counted: --check, --stats, --plot.
     if (cli::readsSeries(options)) {
         if (cli::drawsForStats(options)) {
@@ -109,16 +85,27 @@ int main(int argc, char* argv[]) {
             wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
         return refuse(argc, argv, *refusal);
     }
-    if (options.htmlFile.empty() && !wholeGrid) {
-        return draw(options);
+    const DrawPlan plan = options.drawPlan();
+    if (wholeGrid &&
+        drawRowCount(options.parameters) * (plan.main.count + plan.extra.count) > kMaxDrawCells) {
+        return refuse(argc, argv, texts::kTooManyNumbers);
+    }
+    if (const auto problem = checkPlan(plan)) {
+        return cli::fail(*problem);
     }
     // Every output asked for shows the same draw: a seed from the clock is
     // taken once for all of them.
     cli::Options outputs = options;
     outputs.seed = options.drawSeed();
+    if (options.htmlFile.empty() && !wholeGrid) {
+        return cli::writeLines(outputs);
+    }
     int status = 0;
-    if (!outputs.htmlFile.empty()) {
-        status = cli::writeHtml(outputs);
+    if (!outputs.outputFile.empty() && cli::writeLines(outputs) != 0) {
+        status = 1;
+    }
+    if (!outputs.htmlFile.empty() && cli::writeHtml(outputs) != 0) {
+        status = 1;
     }
     if (wholeGrid && cli::writePrintouts(argc, argv, outputs) != 0) {
         status = 1;

@@ -1,8 +1,9 @@
 #include "cli/options.h"
 
+#include "cli/batchoptions.h"
 #include "cli/readoptions.h"
+#include "cli/wholenumber.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -12,11 +13,12 @@ namespace trekkomat::cli {
 // In the form help2man reads into the manual page's synopsis.
 const char kUsageLine[] =
     "Usage: trekkomat-cli [--count N] [--highest N] [--draws N] [--seed S] [--html FILE] "
-    "[--pdf FILE] [--print]\n"
+    "[--pdf FILE] [--print] [--game NAME] [--extra K/N] [--exclude LIST] [--include LIST] "
+    "[--unique] [--format text|csv|tsv|json] [--output FILE] [--random system|program]\n"
     "  or:  trekkomat-cli --check WINNING[+EXTRA] [FILE|-]\n"
     "  or:  trekkomat-cli --stats [FILE|-] [--plot FILE.png|FILE.svg] [--count N] [--highest N] "
     "[--draws N] [--seed S]\n"
-    "  or:  trekkomat-cli --help | --version";
+    "  or:  trekkomat-cli --game list | --help | --version";
 
 const char kHelpText[] =
     "Draws random lottery number series and prints them, one series per line.\n"
@@ -34,6 +36,27 @@ const char kHelpText[] =
     "                --html, --pdf and --print go together: each output asked for is\n"
     "                made from the same draw, and the exit code is 1 if any failed;\n"
     "                on a terminal a long printout shows which page it is at\n"
+    "  --game NAME   today's rules of a game: NAME is one of --game list (letters in\n"
+    "                any case); --count, --highest and --extra given too win\n"
+    "  --game list   show the games and their rules\n"
+    "  --extra K/N   a second drum: K more numbers of 1 to N for each series, shown\n"
+    "                after the main numbers under S1, S2, ...; --extra 0/1 drops a\n"
+    "                game's second drum\n"
+    "  --exclude LIST\n"
+    "                numbers never drawn, e.g. 13,40-45; after a '+' the second\n"
+    "                drum's (13+1,2 or +1,2)\n"
+    "  --include LIST\n"
+    "                numbers in every series, written the same way\n"
+    "  --unique      no two series alike (main and extra numbers together); more\n"
+    "                draws than there are different series is refused\n"
+    "  --format F    the lines as text (default), csv, tsv or json\n"
+    "  --output FILE\n"
+    "                write the lines to FILE instead of standard output, saved as\n"
+    "                --html saves\n"
+    "  --random system\n"
+    "                draw from the operating system's generator instead of the\n"
+    "                program's own (--random program, the default); takes no --seed\n"
+    "                and makes one output at a time\n"
     "\n"
     "  --check WINNING[+EXTRA] [FILE|-]\n"
     "                read series from FILE (standard input without one) and print\n"
@@ -53,13 +76,21 @@ const char kHelpText[] =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "The first line holds the headings B1, B2, ...; numbers are separated by single\n"
-    "spaces and each series is ascending.\n"
+    "The first line holds the headings B1, B2, ... (then S1, S2, ... of the second\n"
+    "drum); numbers are separated by single spaces, in csv by commas, in tsv by\n"
+    "tabs, and each drum's numbers are ascending. json is an array with one object\n"
+    "per line: {\"numbers\":[3,12,19,27,40],\"extra\":[2,9]} (\"extra\" is [] without\n"
+    "a second drum).\n"
     "\n"
-    "Lines and --html hold one series at a time, so any number of draws up to\n"
-    "2147483647 is written in the same small memory; a series may hold up to\n"
-    "25,000,000 numbers. --pdf and --print lay out the whole grid and, like the\n"
-    "window, take at most 50,000,000 numbers: (draws + 1) x count.\n"
+    "Every series is a fair draw of what --exclude, --include and --unique allow:\n"
+    "each allowed series is equally likely.\n"
+    "\n"
+    "Lines in every format, --output and --html hold one series at a time, so any\n"
+    "number of draws up to 2147483647 is written in the same small memory; a series\n"
+    "may hold up to 25,000,000 numbers. --pdf and --print lay out the whole grid\n"
+    "and, like the window, take at most 50,000,000 numbers: (draws + 1) x count;\n"
+    "--unique remembers every series and takes at most 50,000,000 numbers too:\n"
+    "draws x numbers per series.\n"
     "\n"
     "--check prints \"Series Line Hits Numbers\", then per series its number, the\n"
     "line it starts on, the hits (\"3\", or \"3+1\" with extra numbers) and the numbers\n"
@@ -69,27 +100,6 @@ const char kHelpText[] =
     "\n"
     "Exit codes: 0 drawn, 1 refused or failed (the reason goes to standard error,\n"
     "a refusal in the language of english.lng beside the program), 2 usage error.\n";
-
-namespace {
-
-template <class T>
-std::optional<T> parseWhole(std::string_view text) {
-    // from_chars takes no '+', which a user may well type.
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 ParseOutcome parseOptions(int argc, char* argv[]) {
     Options options;
@@ -105,6 +115,12 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
         }
         if (arg == "--print") {
             options.print = true;
+            continue;
+        }
+        if (const auto problem = parseBatchOption(arg, i, argc, argv, options)) {
+            if (!problem->empty()) {
+                return {std::nullopt, *problem};
+            }
             continue;
         }
         if (arg == "--html" || arg == "--pdf") {
@@ -131,8 +147,10 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
         std::int32_t* target = nullptr;
         if (arg == "--count") {
             target = &options.parameters.numbersPerSeries;
+            options.countGiven = true;
         } else if (arg == "--highest") {
             target = &options.parameters.highestNumber;
+            options.highestGiven = true;
         } else if (arg == "--draws") {
             target = &options.parameters.draws;
         } else if (arg != "--seed") {
@@ -165,6 +183,9 @@ ParseOutcome parseOptions(int argc, char* argv[]) {
         return {std::nullopt, options.htmlFile == "-"
                                   ? "'--html' and '--pdf' cannot both write to standard output"
                                   : "'--html' and '--pdf' name the same file"};
+    }
+    if (std::string problem = finishBatchOptions(options); !problem.empty()) {
+        return {std::nullopt, problem};
     }
     if (std::string error = checkReadOptions(options); !error.empty()) {
         return {std::nullopt, error};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cli/seriesformat.h"
+#include "core/drawplan.h"
+#include "core/gamerules.h"
 #include "core/generator.h"
 #include "core/startcheck.h"
 #include "core/ticketcheck.h"
@@ -27,6 +30,24 @@ struct Options {
     std::uint32_t drawSeed() const { return seed ? *seed : clockSeed(); }
     bool help = false;
     bool version = false;
+
+    // The batch: a second drum, numbers left out or always in, no two series
+    // alike, the lines' format and file, and the random source.
+    DrumRules extra;  // --extra K/N, or the game's; count 0: none
+    bool extraGiven = false;
+    NumberRanges excluded;  // --exclude, main numbers
+    NumberRanges included;  // --include, main numbers
+    bool unique = false;    // --unique
+    SeriesFormat format = SeriesFormat::Text;
+    bool formatGiven = false;
+    std::string outputFile;         // --output: the lines go to this file
+    bool systemRandom = false;      // --random system
+    bool listGames = false;         // --game list
+    std::optional<GameRules> game;  // --game NAME
+    bool countGiven = false;        // --count and --highest win over --game
+    bool highestGiven = false;
+
+    DrawPlan drawPlan() const;
 };
 
 struct ParseOutcome {

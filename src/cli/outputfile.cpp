@@ -20,6 +20,19 @@ std::unique_ptr<SafeFile> outputFile(const std::string& name) {
     return file;
 }
 
+int finishSave(SafeFile& file, bool failed, const std::optional<Error>& cause) {
+    if (failed) {
+        const std::optional<Error> failure = cause ? cause : file.failure();
+        file.discard();
+        return fail(failure ? failure->message
+                            : QStringLiteral("Cannot write file \"%1\".").arg(file.path()));
+    }
+    if (const auto error = file.commit()) {
+        return fail(error->message);
+    }
+    return 0;
+}
+
 int fail(const QString& message) {
     std::fprintf(stderr, "trekkomat-cli: %s\n", errorBoxText(message).toLocal8Bit().constData());
     // The save has been given up by now, and its file left as it was.

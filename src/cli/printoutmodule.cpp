@@ -1,6 +1,7 @@
 #include "cli/printoutloader.h"
 
 #include "cli/guiplatform.h"
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "cli/printprogress.h"
 #include "core/drawseries.h"
@@ -58,8 +59,13 @@ int writePrintoutsHere(int argc, char* argv[], const Options& options) {
     QGuiApplication app(argc, argv);
 
     GridModel grid;
-    if (const auto refusal = DrawSeries(grid, options.parameters, options.drawSeed())) {
+    if (const auto refusal = checkDraw(options.parameters)) {
         return fail(refusal->defaultString());
+    }
+    const std::unique_ptr<BatchDraw> draw = startDraw(options);
+    DrawBatch(grid, options.drawPlan(), *draw);
+    if (const auto& failure = draw->failure()) {
+        return fail(failure->message);
     }
     const GridLook look = standardGridLook();
     int status = 0;

@@ -133,7 +133,8 @@ int runStats(int argc, char* argv[], const Options& options) {
         return fail(*error);
     }
     if (options.stats) {
-        LineWriter out(stdout, prepareTextLines(stdout));
+        StdioSink sink(stdout);
+        LineWriter out(sink, prepareTextLines(stdout));
         putDrum(out, main, u"Numbers"_s);
         if (extra.series() > 0 && extra.perSeries() > 0) {
             out.endLine();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/batchdraw.h"
+#include "core/drawplan.h"
 #include "core/gridmodel.h"
 #include "core/startcheck.h"
 
@@ -17,6 +19,11 @@ std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& param
 
 // The same, seeded from the clock.
 std::optional<LocalText> DrawSeries(GridModel& grid, const DrawParameters& parameters);
+
+// Fills the grid with the batch's series, the second drum's numbers after
+// the main ones under "S1", "S2", …. The plan must have passed its checks,
+// and its grid must fit kMaxDrawCells.
+void DrawBatch(GridModel& grid, const DrawPlan& plan, BatchDraw& draw);
 
 inline constexpr int kSeriesColumnWidth = 70;
 

@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <type_traits>
+#include <utility>
 
 namespace trekkomat {
 
-SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries,
-                           std::uint32_t seed)
-    : m_generator(seed),
+template <class Source>
+BasicSeriesDrawer<Source>::BasicSeriesDrawer(std::int32_t highestNumber,
+                                             std::int32_t numbersPerSeries, Source source)
+    : m_generator(std::move(source)),
       m_highest(static_cast<std::uint32_t>(highestNumber)),
       m_count(static_cast<std::uint32_t>(numbersPerSeries)) {
     assert(numbersPerSeries >= 1 && numbersPerSeries <= highestNumber);
-    if (m_highest <= kPoolBitsLimit) {
-        m_drawFromBits = poolBitsDraw(m_highest, fastestBitSelect());
-        return;
+    // The bit drawers take the program's generator; the system's, one call
+    // into the kernel per pick, would gain nothing from them.
+    if constexpr (std::is_same_v<Source, Generator>) {
+        if (m_highest <= kPoolBitsLimit) {
+            m_drawFromBits = poolBitsDraw(m_highest, fastestBitSelect());
+            return;
+        }
     }
     if (m_count <= kSmallSeriesLimit) {
         return;
@@ -37,18 +44,24 @@ SeriesDrawer::SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSe
     m_buckets.resize(m_bucketCount);
 }
 
-void SeriesDrawer::next(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::next(std::span<std::int32_t> out) {
     assert(out.size() == m_count);
-    if (m_drawFromBits != nullptr) {
-        m_drawFromBits(m_generator, m_highest, m_count, out.data());
-    } else if (m_count <= kSmallSeriesLimit) {
+    if constexpr (std::is_same_v<Source, Generator>) {
+        if (m_drawFromBits != nullptr) {
+            m_drawFromBits(m_generator, m_highest, m_count, out.data());
+            return;
+        }
+    }
+    if (m_count <= kSmallSeriesLimit) {
         nextSmall(out);
     } else {
         nextLarge(out);
     }
 }
 
-void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::nextSmall(std::span<std::int32_t> out) {
     // `out` holds the numbers drawn so far, ascending. The r-th available
     // number is its rank plus the count of drawn numbers it has to step over,
     // found by walking them until one lies above it. The walk ends where the
@@ -59,7 +72,7 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     // Locals, because the output (int32) may alias the generator's and our
     // own unsigned fields, which would force a reload after every store.
     std::int32_t* s = out.data();
-    Generator generator = m_generator;
+    Source generator = m_generator;
     const std::uint32_t highest = m_highest;
     const std::uint32_t count = m_count;
     for (std::uint32_t drawn = 0; drawn < count; ++drawn) {
@@ -77,7 +90,8 @@ void SeriesDrawer::nextSmall(std::span<std::int32_t> out) {
     m_generator = generator;
 }
 
-void SeriesDrawer::nextLarge(std::span<std::int32_t> out) {
+template <class Source>
+void BasicSeriesDrawer<Source>::nextLarge(std::span<std::int32_t> out) {
     m_fenwick = m_fenwickInit;
     for (auto& bucket : m_buckets) {
         bucket.clear();  // keeps the capacity for the next series
@@ -121,4 +135,8 @@ void SeriesDrawer::nextLarge(std::span<std::int32_t> out) {
     }
     assert(dest == out.end());
 }
+
+template class BasicSeriesDrawer<Generator>;
+template class BasicSeriesDrawer<SystemRandom>;
+
 }  // namespace trekkomat

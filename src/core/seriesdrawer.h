@@ -2,6 +2,7 @@
 
 #include "core/generator.h"
 #include "core/poolbits.h"
+#include "core/systemrandom.h"
 
 #include <cstdint>
 #include <span>
@@ -14,11 +15,13 @@ namespace trekkomat {
 // takes the r-th smallest of them, which is what drawing from an ordered pool
 // and removing the drawn entry gives. Pools of every lottery are kept as bits
 // on the stack; beyond kPoolBitsLimit there is no pool at all: memory and
-// time depend on the numbers per series, not on the highest number.
-class SeriesDrawer {
+// time depend on the numbers per series, not on the highest number. `Source`
+// is the program's own Generator or the system's generator.
+template <class Source>
+class BasicSeriesDrawer {
 public:
     // Requires 1 <= numbersPerSeries <= highestNumber.
-    SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries, std::uint32_t seed);
+    BasicSeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries, Source source);
 
     // Draws the next series into `out` (numbersPerSeries elements), ascending.
     void next(std::span<std::int32_t> out);
@@ -27,7 +30,7 @@ private:
     void nextSmall(std::span<std::int32_t> out);
     void nextLarge(std::span<std::int32_t> out);
 
-    Generator m_generator;
+    Source m_generator;
     std::uint32_t m_highest;
     std::uint32_t m_count;
     PoolBitsDraw m_drawFromBits = nullptr;  // while the pool fits in bits
@@ -43,6 +46,16 @@ private:
     std::vector<std::uint32_t> m_fenwick;  // 1-based, available numbers per bucket
     std::vector<std::uint32_t> m_fenwickInit;
     std::vector<std::vector<std::uint32_t>> m_buckets;
+};
+
+extern template class BasicSeriesDrawer<Generator>;
+extern template class BasicSeriesDrawer<SystemRandom>;
+
+// The draw as a seed repeats it.
+class SeriesDrawer : public BasicSeriesDrawer<Generator> {
+public:
+    SeriesDrawer(std::int32_t highestNumber, std::int32_t numbersPerSeries, std::uint32_t seed)
+        : BasicSeriesDrawer(highestNumber, numbersPerSeries, Generator(seed)) {}
 };
 
 // Up to this many numbers per series a plain sorted array beats any tree.

@@ -145,6 +145,9 @@ void TestCli::streamsPastTheGridLimit_data() {
     QTest::addColumn<QStringList>("output");
     QTest::newRow("lines") << QStringList();
     QTest::newRow("HTML") << QStringList{u"--html"_s, u"-"_s};
+    QTest::newRow("CSV lines") << QStringList{u"--format"_s, u"csv"_s};
+    QTest::newRow("JSON with a second drum")
+        << QStringList{u"--format"_s, u"json"_s, u"--extra"_s, u"1/1"_s};
 }
 
 // Lines and HTML hold one series at a time, so sixty million draws (past the

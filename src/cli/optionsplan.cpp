@@ -1,0 +1,22 @@
+#include "cli/optionsplan.h"
+
+namespace trekkomat::cli {
+
+DrawPlan Options::drawPlan() const {
+    DrawPlan plan;
+    plan.main.count = parameters.numbersPerSeries;
+    plan.main.highest = parameters.highestNumber;
+    plan.main.excluded = excluded;
+    plan.main.included = included;
+    plan.extra = extra;
+    plan.draws = parameters.draws;
+    plan.unique = unique;
+    return plan;
+}
+
+std::unique_ptr<BatchDraw> startDraw(const Options& options) {
+    return options.systemRandom ? makeSystemBatchDraw(options.drawPlan())
+                                : makeBatchDraw(options.drawPlan(), options.drawSeed());
+}
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/options.h"
+#include "core/batchdraw.h"
+
+#include <memory>
+
+namespace trekkomat::cli {
+
+// The draw the options ask for: the program's generator with the options'
+// seed (the clock's when none is set), or the system's.
+std::unique_ptr<BatchDraw> startDraw(const Options& options);
+
+}  // namespace trekkomat::cli

@@ -1,0 +1,133 @@
+#include "cli/seriesformat.h"
+
+#include <algorithm>
+
+namespace trekkomat::cli {
+
+std::optional<SeriesFormat> seriesFormatNamed(std::string_view name) {
+    if (name == "text") {
+        return SeriesFormat::Text;
+    }
+    if (name == "csv") {
+        return SeriesFormat::Csv;
+    }
+    if (name == "tsv") {
+        return SeriesFormat::Tsv;
+    }
+    if (name == "json") {
+        return SeriesFormat::Json;
+    }
+    return std::nullopt;
+}
+
+SeriesWriter::SeriesWriter(LineWriter& out, SeriesFormat format, std::int32_t count,
+                           std::int32_t extraCount)
+    : m_out(out),
+      m_format(format),
+      m_separator(format == SeriesFormat::Csv   ? ','
+                  : format == SeriesFormat::Tsv ? '\t'
+                                                : ' '),
+      m_count(count),
+      m_extraCount(extraCount) {}
+
+void SeriesWriter::begin() {
+    if (m_format == SeriesFormat::Json) {
+        m_out.put('[');
+        m_out.endLine();
+        return;
+    }
+    for (std::int32_t c = 1; c <= m_count + m_extraCount; ++c) {
+        if (c > 1) {
+            m_out.put(m_separator);
+        }
+        m_out.put(c > m_count ? 'S' : 'B');
+        m_out.put(std::int64_t{c > m_count ? c - m_count : c});
+    }
+    m_out.endLine();
+}
+
+namespace {
+
+constexpr std::string_view kJsonOpening(R"({"numbers":[)");
+constexpr std::string_view kJsonMiddle(R"(],"extra":[)");
+constexpr std::string_view kJsonClosing("]}");
+
+char* putText(char* dest, std::string_view text) {
+    return std::copy(text.begin(), text.end(), dest);
+}
+
+char* putDecimals(char* dest, std::span<const std::int32_t> numbers, char separator) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i != 0) {
+            *dest++ = separator;
+        }
+        dest = formatDecimal(dest, numbers[i]);
+    }
+    return dest;
+}
+
+}  // namespace
+
+void SeriesWriter::series(std::span<const std::int32_t> main, std::span<const std::int32_t> extra) {
+    // A series of the usual size is written straight into the writer's
+    // buffer, in one piece: JSON took 1.29 times today's lines in pieces.
+    const std::size_t room =
+        (main.size() + extra.size()) * (static_cast<std::size_t>(kMaxDecimalChars) + 1) +
+        kJsonOpening.size() + kJsonMiddle.size() + kJsonClosing.size() +
+        2 * m_out.lineEnd().size() + 1;
+    if (room <= m_out.capacity() / 2) {
+        char* dest = m_out.claim(room);
+        if (m_format == SeriesFormat::Json) {
+            if (!m_first) {
+                *dest++ = ',';
+                dest = putText(dest, m_out.lineEnd());
+            }
+            m_first = false;
+            dest = putText(dest, kJsonOpening);
+            dest = putDecimals(dest, main, ',');
+            dest = putText(dest, kJsonMiddle);
+            dest = putDecimals(dest, extra, ',');
+            dest = putText(dest, kJsonClosing);
+        } else {
+            dest = putDecimals(dest, main, m_separator);
+            if (!extra.empty()) {
+                *dest++ = m_separator;
+                dest = putDecimals(dest, extra, m_separator);
+            }
+            dest = putText(dest, m_out.lineEnd());
+        }
+        m_out.release(dest);
+        return;
+    }
+    if (m_format != SeriesFormat::Json) {
+        m_out.putNumbers(main, m_separator);
+        if (!extra.empty()) {
+            m_out.put(m_separator);
+            m_out.putNumbers(extra, m_separator);
+        }
+        m_out.endLine();
+        return;
+    }
+    if (!m_first) {
+        m_out.put(',');
+        m_out.endLine();
+    }
+    m_first = false;
+    m_out.put(kJsonOpening);
+    m_out.putNumbers(main, ',');
+    m_out.put(kJsonMiddle);
+    m_out.putNumbers(extra, ',');
+    m_out.put(kJsonClosing);
+}
+
+void SeriesWriter::end() {
+    if (m_format == SeriesFormat::Json) {
+        if (!m_first) {
+            m_out.endLine();
+        }
+        m_out.put(']');
+        m_out.endLine();
+    }
+}
+
+}  // namespace trekkomat::cli
