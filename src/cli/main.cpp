@@ -75,6 +75,9 @@ int main(int argc, char* argv[]) {
             if (const auto refusal = checkStreamedDraw(options.parameters)) {
                 return refuse(argc, argv, *refusal);
             }
+            if (const auto problem = checkPlan(options.drawPlan())) {
+                return cli::fail(*problem);
+            }
         }
         return options.winning ? cli::runCheck(options) : cli::runStats(argc, argv, options);
     }

@@ -1,5 +1,7 @@
 #include "cli/readoptions.h"
 
+#include "core/drawplan.h"
+
 #include <QString>
 
 #include <string_view>
@@ -85,6 +87,16 @@ std::string checkReadOptions(const Options& options) {
     }
     if (options.stats && options.plotFile == "-") {
         return "'--stats' and '--plot -' cannot both write to standard output";
+    }
+    if (drawsForStats(options)) {
+        const DrawPlan plan = options.drawPlan();
+        if (!plan.main.excluded.empty() || !plan.main.included.empty() ||
+            !plan.extra.excluded.empty() || !plan.extra.included.empty()) {
+            // The test compares every number with the same expected count,
+            // which numbers left out or always in do not have.
+            return "'--stats' and '--plot' test a draw of every number; they cannot go with "
+                   "'--exclude' or '--include'";
+        }
     }
     if (!options.plotFile.empty() && options.plotFile == options.seriesFile) {
         return "'--plot' would write over the series it reads";

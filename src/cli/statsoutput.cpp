@@ -1,13 +1,15 @@
 #include "cli/statsoutput.h"
 
 #include "cli/linewriter.h"
+#include "cli/optionsplan.h"
 #include "cli/outputfile.h"
 #include "cli/plotrequest.h"
 #include "cli/readoptions.h"
 #include "cli/seriesinput.h"
 #include "cli/textoutput.h"
+#include "core/batchdraw.h"
+#include "core/drawplan.h"
 #include "core/numberstats.h"
-#include "core/seriesdrawer.h"
 #include "core/seriesreader.h"
 
 #include <cerrno>
@@ -91,12 +93,20 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
 // The series of the run into the tallies; an error names what went wrong.
 std::optional<QString> countSeries(const Options& options, DrawTally& main, DrawTally& extra) {
     if (drawsForStats(options)) {
-        const DrawParameters& p = options.parameters;
-        SeriesDrawer drawer(p.highestNumber, p.numbersPerSeries, options.drawSeed());
-        std::vector<std::int32_t> series(static_cast<std::size_t>(p.numbersPerSeries));
-        for (std::int32_t d = 0; d < p.draws; ++d) {
-            drawer.next(series);
-            main.add(series);
+        // The same draw the lines would show: the game's drums, --unique and
+        // the random source count as they draw.
+        const DrawPlan plan = options.drawPlan();
+        const std::unique_ptr<BatchDraw> draw = startDraw(options);
+        const auto mainCount = static_cast<std::size_t>(plan.main.count);
+        std::vector<std::int32_t> series(mainCount + static_cast<std::size_t>(plan.extra.count));
+        const std::span<std::int32_t> all(series);
+        for (std::int32_t d = 0; d < plan.draws && !draw->failed(); ++d) {
+            draw->next(all.first(mainCount), all.subspan(mainCount));
+            main.add(all.first(mainCount));
+            extra.add(all.subspan(mainCount));
+        }
+        if (const auto& failure = draw->failure()) {
+            return failure->message;
         }
         return std::nullopt;
     }
@@ -127,8 +137,9 @@ int runStats(int argc, char* argv[], const Options& options) {
     if (drawn && options.parameters.highestNumber > kMaxCountedNumber) {
         return fail(u"--stats counts numbers up to %1"_s.arg(kMaxCountedNumber));
     }
-    DrawTally main(drawn ? options.parameters.highestNumber : 0);
-    DrawTally extra;
+    const DrawPlan plan = options.drawPlan();
+    DrawTally main(drawn ? plan.main.highest : 0);
+    DrawTally extra(drawn ? plan.extra.highest : 0);
     if (const auto error = countSeries(options, main, extra)) {
         return fail(*error);
     }

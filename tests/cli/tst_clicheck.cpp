@@ -160,6 +160,9 @@ void TestCliCheck::toolOutputsReadBack_data() {
     QTest::addColumn<QStringList>("output");
     QTest::newRow("lines") << QStringList();
     QTest::newRow("HTML") << QStringList{u"--html"_s, u"-"_s};
+    QTest::newRow("CSV") << QStringList{u"--format"_s, u"csv"_s};
+    QTest::newRow("TSV") << QStringList{u"--format"_s, u"tsv"_s};
+    QTest::newRow("JSON") << QStringList{u"--format"_s, u"json"_s};
 }
 
 // A draw written by the tool and checked against its own first series: that

@@ -24,6 +24,7 @@ class TestCliStats : public QObject {
 private Q_SLOTS:
     void outcomes_data();
     void outcomes();
+    void readSeriesCountAsDrawnOnes_data();
     void readSeriesCountAsDrawnOnes();
     void chart_data();
     void chart();
@@ -88,6 +89,18 @@ void TestCliStats::outcomes_data() {
     QTest::newRow("chart over the series it reads")
         << QStringList{u"--stats"_s, u"x.svg"_s, u"--plot"_s, u"x.svg"_s} << 2 << QStringList()
         << u"'--plot' would write over the series it reads"_s;
+    QTest::newRow("a drawn game with its second drum")
+        << QStringList{u"--stats"_s, u"--game"_s, u"eurojackpot"_s, u"--seed"_s, u"3"_s} << 0
+        << QStringList{u"Numbers 1 to 50: 10 series of 5"_s,
+                       u"Extra numbers 1 to 12: 10 series of 2"_s}
+        << QString();
+    QTest::newRow("numbers left out of a drawn test")
+        << QStringList{u"--stats"_s, u"--exclude"_s, u"1-10"_s} << 2 << QStringList()
+        << u"cannot go with '--exclude' or '--include'"_s;
+    QTest::newRow("more unique series than there are")
+        << QStringList{u"--stats"_s,   u"--unique"_s, u"--count"_s, u"2"_s,
+                       u"--highest"_s, u"4"_s,        u"--draws"_s, u"7"_s}
+        << 1 << QStringList() << u"only 6 different series"_s;
     QTest::newRow("with --pdf") << QStringList{u"--stats"_s, u"--pdf"_s, u"x.pdf"_s} << 2
                                 << QStringList() << u"cannot go with"_s;
 }
@@ -111,12 +124,21 @@ void TestCliStats::outcomes() {
 
 // The series of a draw, written as lines or HTML and read back, count
 // exactly as when --stats draws them itself.
+void TestCliStats::readSeriesCountAsDrawnOnes_data() {
+    QTest::addColumn<QStringList>("draw");
+    QTest::newRow("one drum") << QStringList{u"--seed"_s, u"77"_s, u"--draws"_s, u"3000"_s};
+    QTest::newRow("a game with a second drum") << QStringList{
+        u"--game"_s, u"euromillions"_s, u"--seed"_s, u"78"_s, u"--draws"_s, u"3000"_s};
+}
+
 void TestCliStats::readSeriesCountAsDrawnOnes() {
-    const QStringList draw{u"--seed"_s, u"77"_s, u"--draws"_s, u"3000"_s};
+    QFETCH(QStringList, draw);
     const ProcessRun drawn = runCli(QStringList{u"--stats"_s} + draw);
     QCOMPARE(drawn.exitCode, 0);
     QTemporaryDir dir;
-    for (const QStringList& output : {QStringList(), QStringList{u"--html"_s, u"-"_s}}) {
+    for (const QStringList& output :
+         {QStringList(), QStringList{u"--html"_s, u"-"_s}, QStringList{u"--format"_s, u"csv"_s},
+          QStringList{u"--format"_s, u"tsv"_s}, QStringList{u"--format"_s, u"json"_s}}) {
         const ProcessRun written = runCli(draw + output);
         const QString file = dir.filePath(u"draw"_s);
         QFile out(file);
