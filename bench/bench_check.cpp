@@ -33,9 +33,9 @@ std::string g_madeFile;
 
 const std::string& seriesFile() {
     static const std::string path = [] {
-        const std::string name = (std::filesystem::temp_directory_path() /
-                                  ("bench_check_" + std::to_string(::getpid()) + ".txt"))
-                                     .string();
+        std::string name = (std::filesystem::temp_directory_path() /
+                            ("bench_check_" + std::to_string(::getpid()) + ".txt"))
+                               .string();
         std::FILE* file = std::fopen(name.c_str(), "wb");
         std::fputs("B1 B2 B3 B4 B5 B6\n", file);
         SeriesDrawer drawer(45, 6, 12345u);
@@ -56,6 +56,7 @@ const std::string& seriesFile() {
 // a negative number when it failed.
 double timedRun(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }

@@ -75,6 +75,7 @@ inline Timing timeChildren(const std::function<bool()>& work, bool* ok = nullptr
 // (created or emptied) and waits for it; true when it ends with code 0.
 inline bool runChild(const std::vector<std::string>& argv, const std::string& outPath) {
     std::vector<char*> args;
+    args.reserve(argv.size());
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }

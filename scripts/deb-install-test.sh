@@ -113,7 +113,8 @@ colours=$(convert "$work/window.png" -format %k info:)
 # Closed with its own close button, the caption bar's top right corner.
 read -r win_x win_y < <(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x + 0, y + 0 }')
 press_close "$win_x" "$win_y"
-await_exit "$app_pid" 10 || fail "the installed Trekkomat is still running after its close button"
+exit_code=""
+await_exit "$app_pid" 10 exit_code || fail "the installed Trekkomat is still running after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "the installed Trekkomat exited with $exit_code: $(cat "$work/app.log")"
 step "installed Trekkomat showed its ${size} window ($colours colours) and closed with exit code 0"

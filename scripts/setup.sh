@@ -22,7 +22,7 @@ packages=(
   libbenchmark-dev
   fonts-wine
   cups cups-client cups-filters poppler-utils libcups2-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy shellcheck
   xvfb xdotool x11-utils imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-dogtail python3-pytest
   openbox weston xwayland qt6-wayland
@@ -84,35 +84,48 @@ case "$mode" in
     run_suite default
     ;;
   test)
+    # Each stage says when it starts, so that a slow one shows in the log.
+    started=$SECONDS
     install_missing "${packages[@]}"
     configure_and_build
     # The spooler serves the suite here and again under the sanitizers.
     start_test_printer
     logs=$(mktemp -d)
+    step "stage: the QtTest suite"
     run_suite default | tee "$logs/ctest"
+    step "stage: tool checks"
+    # The formatting, clang-tidy's focused checks and shellcheck.
+    bash "$root/scripts/tool-checks.sh" "$build"
     # The window end to end (label e2e, tests/e2e) on a bare X server, under
     # Openbox and under Weston.
+    step "stage: the window end to end"
     run_suite e2e | tee -a "$logs/ctest"
+    step "stage: set-up from nothing"
     # The set-up of the run command on a fresh machine: what is committed,
     # set up, built and tested in a clean Debian root.
     bash "$root/scripts/fresh-setup-test.sh" | tee "$logs/fresh"
     # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
     # the parsers under libFuzzer.
+    step "stage: sanitizers"
     bash "$root/scripts/sanitizers.sh" | tee "$logs/asan"
+    step "stage: fuzzers"
     bash "$root/scripts/fuzz.sh" | tee "$logs/fuzz"
     # The Debian package, checked by lintian and the validators as it is
     # built, then installed, started and removed in a clean Debian root.
+    step "stage: the Debian package"
     deb=$(bash "$root/scripts/package-deb.sh")
     bash "$root/scripts/deb-install-test.sh" "$deb" | tee "$logs/deb"
     # The Windows programs and their zip: cross-built (Qt for Windows
     # unpacked from ../shared, or built once from Debian's source), their
     # test suite built and run under Wine, and the zip on Xvfb in a clean
     # Wine prefix.
+    step "stage: Windows"
     zip=$(bash "$root/scripts/windows/build.sh" | tail -n 1)
     bash "$root/scripts/windows/test.sh" | tee "$logs/windows"
     bash "$root/scripts/windows/e2e.sh" "$zip" "$build/src/cli/trekkomat-cli" | tee "$logs/e2e"
     # The Windows installer, checked as it is built, then installed, started
     # and uninstalled in a clean Wine prefix.
+    step "stage: the Windows installer"
     setup=$(bash "$root/scripts/package-windows.sh" "$zip" | tail -n 1)
     bash "$root/scripts/windows/installer-test.sh" "$setup" | tee "$logs/installer"
     # Every stage stops the script on its first failure, so reaching this line
@@ -123,6 +136,7 @@ case "$mode" in
     installs=$(cat "$logs/deb" "$logs/installer" | grep -cE '^(deb-install-test|installer-test).sh: passed' || true)
     checks=$(( $(total "$logs/ctest") + $(total "$logs/fresh") + $(total "$logs/asan") +
       $(total "$logs/windows") + fuzzers + e2e + installs ))
+    step "all stages done"
     echo "All test stages passed (tests, set-up from nothing, sanitizers, fuzzers, end-to-end, Windows, both packages)."
     echo "checks: $checks passed, 0 failed"
     ;;

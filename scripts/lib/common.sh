@@ -78,17 +78,17 @@ await_window() {
   return 2
 }
 
-# await_exit PID SECONDS: waits for a child to end and sets exit_code to its
+# await_exit PID SECONDS VAR: waits for a child to end and sets VAR to its
 # exit code; returns non-zero when it still runs after SECONDS.
 await_exit() {
-  local pid=$1 tenths=$(($2 * 10))
+  local pid=$1 tenths=$(($2 * 10)) code=0
   for _ in $(seq "$tenths"); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null && return 1
-  exit_code=0
-  wait "$pid" || exit_code=$?
+  wait "$pid" || code=$?
+  printf -v "$3" '%s' "$code"
 }
 
 # window_field LABEL [XWININFO-ARGS...]: one field of xwininfo's report, by
@@ -99,15 +99,12 @@ window_field() {
   xwininfo "$@" | awk -F: -v label="$label" '{ sub(/^ +/, "", $1) } $1 == label { gsub(/ /, "", $2); print $2 }'
 }
 
-# window_geometry WIN: sets win_x, win_y (the window's place on the screen),
-# width, height, screen_w and screen_h.
+# window_geometry WIN: the window's place on the screen, its size and the
+# screen's, as "X Y WIDTH HEIGHT SCREEN-WIDTH SCREEN-HEIGHT".
 window_geometry() {
-  win_x=$(window_field 'Absolute upper-left X' -id "$1")
-  win_y=$(window_field 'Absolute upper-left Y' -id "$1")
-  width=$(window_field Width -id "$1")
-  height=$(window_field Height -id "$1")
-  screen_w=$(window_field Width -root)
-  screen_h=$(window_field Height -root)
+  echo "$(window_field 'Absolute upper-left X' -id "$1") $(window_field 'Absolute upper-left Y' -id "$1")" \
+    "$(window_field Width -id "$1") $(window_field Height -id "$1")" \
+    "$(window_field Width -root) $(window_field Height -root)"
 }
 
 # The window's layout (WINDOW_WIDTH, CLOSE_SIZE, ...): the file the program is

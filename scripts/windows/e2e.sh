@@ -121,7 +121,7 @@ step "window appeared $(($(date +%s) - started)) s after the start"
 
 # Wine maps the window once it has its final place; give a late move a moment.
 sleep 1
-window_geometry "$win"
+read -r win_x win_y width height screen_w screen_h < <(window_geometry "$win")
 step "window $win at ${win_x},${win_y} size ${width}x${height} on ${screen_w}x${screen_h}"
 [ "$width" -eq $win_w ] && [ "$height" -eq $win_h ] || fail "window is ${width}x${height}, not ${win_w}x${win_h}"
 # Xvfb without a window manager or panel: the work area is the whole screen.
@@ -230,7 +230,8 @@ done
 import -window root "$tmp/03-system-menu.png" 2>/dev/null || true
 step "system menu open"
 xdotool key c
-await_exit "$app_pid" 30 || fail "Trekkomat.exe is still running 30 s after the system menu's Close"
+exit_code=""
+await_exit "$app_pid" 30 exit_code || fail "Trekkomat.exe is still running 30 s after the system menu's Close"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code after the system menu's Close: $(cat "$tmp/app.log")"
 step "the system menu's Close ended it with exit code 0"
@@ -246,7 +247,8 @@ sleep 1
 win_x=$(window_field 'Absolute upper-left X' -id "$win")
 win_y=$(window_field 'Absolute upper-left Y' -id "$win")
 press_close "$win_x" "$win_y"
-await_exit "$app_pid" 30 || fail "Trekkomat.exe is still running 30 s after its close button"
+exit_code=""
+await_exit "$app_pid" 30 exit_code || fail "Trekkomat.exe is still running 30 s after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
 step "closed with exit code 0"

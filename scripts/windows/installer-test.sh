@@ -106,7 +106,8 @@ step "installed Trekkomat.exe showed its $(window_field Width -id "$win")x$(wind
 win_x=$(window_field 'Absolute upper-left X' -id "$win")
 win_y=$(window_field 'Absolute upper-left Y' -id "$win")
 press_close "$win_x" "$win_y"
-await_exit "$app_pid" 30 || fail "the installed Trekkomat.exe is still running after its close button"
+exit_code=""
+await_exit "$app_pid" 30 exit_code || fail "the installed Trekkomat.exe is still running after its close button"
 app_pid=""
 [ "$exit_code" -eq 0 ] || fail "the installed Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
 step "closed with exit code 0"

@@ -21,7 +21,7 @@ namespace desktopshell {
 class GuiThreadSession {
 public:
     GuiThreadSession();
-    ~GuiThreadSession();
+    ~GuiThreadSession() = default;
     GuiThreadSession(const GuiThreadSession&) = delete;
     GuiThreadSession& operator=(const GuiThreadSession&) = delete;
 

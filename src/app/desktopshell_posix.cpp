@@ -16,7 +16,6 @@
 namespace desktopshell {
 
 GuiThreadSession::GuiThreadSession() = default;
-GuiThreadSession::~GuiThreadSession() = default;
 
 void chooseGuiPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {

@@ -29,7 +29,8 @@ void paintFace(QPainter& painter, const QRect& rect, const Gradient& upper, cons
     painter.save();
     const QRectF area(rect);
     // The halves split on a whole row so that the lower colour starts crisply.
-    const qreal split = rect.top() + rect.height() / 2;
+    const int splitRow = rect.top() + rect.height() / 2;
+    const qreal split = splitRow;
     const QRectF upperHalf(area.left(), area.top(), area.width(), split - area.top());
     const QRectF lowerHalf(area.left(), split, area.width(), area.bottom() - split);
 

@@ -87,7 +87,8 @@ BarChartLayout layoutBarChart(const QString& title, std::span<const std::int64_t
         niceStep(static_cast<double>(numbers), std::max(1.0, chart.plot.width() / labelWidth)));
     const std::size_t labelStep = std::max<std::size_t>(every, 1);
     for (std::size_t n = labelStep == 1 ? 1 : labelStep; n <= numbers; n += labelStep) {
-        const double x = chart.plot.left() + slot * (static_cast<double>((n - 1) / group) + 0.5);
+        const std::size_t bar = (n - 1) / group;
+        const double x = chart.plot.left() + slot * (static_cast<double>(bar) + 0.5);
         chart.numberTicks.push_back({x, QString::number(n)});
     }
     chart.expectedY = yOf(expected);

@@ -18,15 +18,17 @@ QStringList SplitDelimitedText(QChar delimiter, QStringView text) {
     // The text ends at its first U+0000, like every text the language file
     // yields. Without this cut a U+0000 would end an unquoted item without
     // being consumed, and the loop below would stand still on it forever.
-    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
         text = text.first(nul);
+    }
 
     QStringList items;
     const qsizetype n = text.size();
     qsizetype i = 0;
     const auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i]))
+        while (i < n && isBlank(text[i])) {
             ++i;
+        }
     };
 
     skipBlanks();
@@ -47,8 +49,9 @@ QStringList SplitDelimitedText(QChar delimiter, QStringView text) {
             }
         } else {
             const qsizetype start = i;
-            while (i < n && text[i].unicode() > 32 && text[i] != delimiter)
+            while (i < n && text[i].unicode() > 32 && text[i] != delimiter) {
                 ++i;
+            }
             item = text.sliced(start, i - start).toString();
         }
         items.append(item);
@@ -57,8 +60,9 @@ QStringList SplitDelimitedText(QChar delimiter, QStringView text) {
         if (i < n && text[i] == delimiter) {
             // "a," names an empty last item; "a, " does not, because the
             // blanks after the delimiter leave it short of the end.
-            if (i == n - 1)
+            if (i == n - 1) {
                 items.append(QString());
+            }
             ++i;
             skipBlanks();
         }

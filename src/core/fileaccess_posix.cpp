@@ -46,12 +46,15 @@ using ReadResult = Result<std::optional<QByteArray>>;
 // anything but a regular file of at most `maxBytes` is refused; nothing when
 // reading may go on.
 std::optional<ReadResult> verdictOn(const struct stat& st, qint64 maxBytes) {
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode)) {
         return ReadResult(std::optional<QByteArray>());
-    if (!S_ISREG(st.st_mode))
+    }
+    if (!S_ISREG(st.st_mode)) {
         return ReadResult(Error{notRegularFileText()});
-    if (st.st_size > maxBytes)
+    }
+    if (st.st_size > maxBytes) {
         return ReadResult(Error{fileTooLargeText()});
+    }
     return std::nullopt;
 }
 
@@ -106,29 +109,35 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
 
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (errno == ENOENT || errno == ENOTDIR) {
             return std::optional<QByteArray>();
+        }
         return Error{lastError()};
     }
     // Following the link now: a dangling link or a loop exists as an entry
     // but cannot be opened, which is an error and not an absent file.
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(native.constData(), &st) != 0) {
         return Error{lastError()};
-    if (auto verdict = verdictOn(st, maxBytes))
+    }
+    if (auto verdict = verdictOn(st, maxBytes)) {
         return *verdict;
+    }
 
     int fd = -1;
     do {
         fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
         return Error{lastError()};
+    }
     const FdCloser closer(fd);
 
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
         return Error{lastError()};
-    if (auto verdict = verdictOn(st, maxBytes))
+    }
+    if (auto verdict = verdictOn(st, maxBytes)) {
         return *verdict;
+    }
 
     // Files in /proc report size 0 and a file may grow after the check, so
     // the size only sizes the buffer; the limit is enforced while reading.
@@ -138,14 +147,17 @@ Result<std::optional<QByteArray>> readRegularFile(const QString& path, qint64 ma
     for (;;) {
         const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return Error{lastError()};
         }
-        if (got == 0)
+        if (got == 0) {
             break;
-        if (bytes.size() + got > maxBytes)
+        }
+        if (bytes.size() + got > maxBytes) {
             return Error{fileTooLargeText()};
+        }
         bytes.append(chunk.data(), got);
     }
     return std::optional<QByteArray>(std::move(bytes));

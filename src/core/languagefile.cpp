@@ -21,8 +21,9 @@ QStringDecoder wholeFileDecoder(QStringConverter::Encoding encoding) {
 
 QStringList splitLines(QStringView text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
+    if (nul >= 0) {
         text = text.first(nul);
+    }
 
     QStringList lines;
     qsizetype start = 0;
@@ -33,16 +34,18 @@ QStringList splitLines(QStringView text) {
         if (c == u'\r' || c == u'\n') {
             lines.append(text.sliced(start, i - start).toString());
             ++i;
-            if (c == u'\r' && i < n && text[i] == u'\n')
+            if (c == u'\r' && i < n && text[i] == u'\n') {
                 ++i;
+            }
             start = i;
         } else {
             ++i;
         }
     }
     // A break at the very end closes the last line; it does not open one.
-    if (start < n)
+    if (start < n) {
         lines.append(text.sliced(start).toString());
+    }
     return lines;
 }
 
@@ -56,8 +59,9 @@ QString withoutTrailingPunctuation(QString text) {
     qsizetype end = text.size();
     while (end > 0) {
         const QChar c = text[end - 1];
-        if (c != u' ' && c != u'\r' && c != u'\n' && c != u'.')
+        if (c != u' ' && c != u'\r' && c != u'\n' && c != u'.') {
             break;
+        }
         --end;
     }
     text.truncate(end);
@@ -73,8 +77,9 @@ QString languageFilePath(const QString& programFilePath, const QString& language
     // must not change which file is looked for.
     QString name = languageName;
     for (QChar& c : name) {
-        if (c >= u'A' && c <= u'Z')
+        if (c >= u'A' && c <= u'Z') {
             c = QChar(c.unicode() + (u'a' - u'A'));
+        }
     }
     return programFilePath.first(cut) + name + QStringLiteral(".lng");
 }
@@ -82,14 +87,17 @@ QString languageFilePath(const QString& programFilePath, const QString& language
 Result<QStringList> loadLanguageFile(const QString& path) {
     // No file can carry a U+0000 in its name, and the system call would
     // silently cut the name there and look at a different entry.
-    if (path.contains(QChar(u'\0')))
+    if (path.contains(QChar(u'\0'))) {
         return QStringList();
+    }
     Result<std::optional<QByteArray>> bytes =
         fileaccess::readRegularFile(path, kMaxLanguageFileBytes);
-    if (!bytes.ok())
+    if (!bytes.ok()) {
         return openError(path, withoutTrailingPunctuation(bytes.error().message));
-    if (!bytes.value())
+    }
+    if (!bytes.value()) {
         return QStringList();
+    }
     return decodeLanguageFile(*bytes.value());
 }
 
@@ -118,10 +126,12 @@ QStringList decodeLanguageFile(QByteArrayView bytes) {
 QString GetLanguageText(const QStringList& entries, QStringView key, const QString& defaultText) {
     for (const QString& entry : entries) {
         const qsizetype equals = entry.indexOf(u'=');
-        if (equals < 0)
+        if (equals < 0) {
             continue;
-        if (!textrules::sameKey(QStringView(entry).first(equals), key))
+        }
+        if (!textrules::sameKey(QStringView(entry).first(equals), key)) {
             continue;
+        }
         // Counted from the key rather than from the "=": for a name that
         // differs from the key in letter case only, both are the same place.
         const QString value = entry.mid(key.size() + 1);

@@ -109,7 +109,7 @@ public:
             if (const std::optional<CopyFailure> failed = copyAll(*m_copy, file)) {
                 return failed->reason;
             }
-        } else if (const auto reason = writeAll(file, m_bytes.constData(), m_bytes.size())) {
+        } else if (auto reason = writeAll(file, m_bytes.constData(), m_bytes.size())) {
             return reason;
         }
         if (!file.flush()) {

@@ -78,6 +78,10 @@ public:
     }
 
 private:
+    std::size_t fieldsPerSeries() const {
+        return static_cast<std::size_t>(m_mainCount) + static_cast<std::size_t>(m_extraCount);
+    }
+
     Error lineError(const QString& what) const {
         return Error{u"line %1: %2"_s.arg(m_lines.lineNumber()).arg(what)};
     }
@@ -107,7 +111,7 @@ private:
     // fetched twice: reading a million lines must not take many times what
     // counting them takes. False for anything else, read nothing.
     bool readWellFormed(std::string_view line, ReadSeries& series) const {
-        const auto expected = static_cast<std::size_t>(m_mainCount + m_extraCount);
+        const auto expected = fieldsPerSeries();
         series.numbers.resize(static_cast<std::size_t>(m_mainCount));
         series.extra.resize(static_cast<std::size_t>(m_extraCount));
         const char* p = line.data();
@@ -197,7 +201,7 @@ private:
                 series.extra.push_back(*number);
             }
             ++fields;
-            if (counted && fields > static_cast<std::size_t>(m_mainCount + m_extraCount)) {
+            if (counted && fields > fieldsPerSeries()) {
                 break;
             }
         }
@@ -205,9 +209,9 @@ private:
             m_mainCount = static_cast<int>(fields);
             m_extraCount = 0;
         }
-        if (fields != static_cast<std::size_t>(m_mainCount + m_extraCount)) {
+        if (fields != fieldsPerSeries()) {
             error = lineError(
-                fields > static_cast<std::size_t>(m_mainCount + m_extraCount)
+                fields > fieldsPerSeries()
                     ? u"more numbers than the %1 of a series"_s.arg(m_mainCount + m_extraCount)
                     : u"%1 numbers where a series has %2"_s.arg(fields).arg(m_mainCount +
                                                                             m_extraCount));

@@ -82,7 +82,7 @@ Result<PrintOutcome> printOnDefaultPrinter(const GridModel& grid, const GridLook
     if (!spool.open()) {
         return Error{u"The print job could not be started: "_s + spool.errorString()};
     }
-    const Result<PrintOutcome> painted = writePdfPrintout(spool, sheet, grid, look, progress);
+    Result<PrintOutcome> painted = writePdfPrintout(spool, sheet, grid, look, progress);
     if (painted.ok() && painted.value() == PrintOutcome::Cancelled) {
         return painted;
     }

@@ -113,7 +113,7 @@ Result<PrintOutcome> writePdfPrintout(QIODevice& out, const PaperSheet& sheet,
     const auto stillWriting = [&output, &progress](std::size_t done, std::size_t total) {
         return !output.failed() && (!progress || progress(done, total));
     };
-    const Result<PrintOutcome> painted = paintPages(painter, pdf, pages, stillWriting);
+    Result<PrintOutcome> painted = paintPages(painter, pdf, pages, stillWriting);
     painter.end();
     if (!output.flushBlock()) {
         return Error{out.errorString()};

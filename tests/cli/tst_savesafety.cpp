@@ -281,7 +281,7 @@ void TestSaveSafety::keepsWhatTheFileWas() {
     auto closedFolderWith = [&](const QString& parent, const QByteArray& content, mode_t mode) {
         const QString closed = QDir(parent).filePath(u"ro"_s);
         QDir(parent).mkdir(u"ro"_s);
-        const QString file = QDir(closed).filePath(u"k.html"_s);
+        QString file = QDir(closed).filePath(u"k.html"_s);
         writeAll(file, content);
         ::chmod(native(file).constData(), mode);
         ::chmod(native(closed).constData(), 0555);

@@ -128,8 +128,9 @@ void TestLanguageFile::decode_data() {
     // Windows-1252: the C1 range has its own letters; the five undefined bytes
     // come through as the C1 controls of the same number.
     QByteArray c1;
-    for (int b = 0x80; b <= 0x9F; ++b)
+    for (int b = 0x80; b <= 0x9F; ++b) {
         c1.append(char(b));
+    }
     QTest::newRow("1252 c1 range")
         << c1 << QStringList{u"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ"_s};
     QTest::newRow("1252 latin-1 range") << "\xA0\xC9\xFF"_ba << QStringList{u"\u00A0Éÿ"_s};

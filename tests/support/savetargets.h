@@ -136,7 +136,7 @@ inline QStringList asNobody() {
 // A copy of the command-line tool `cli` in `folder`, with the printout module
 // it loads from beside itself, for a user who may not reach the build tree.
 inline QString copyOfCli(const QString& cli, const QString& folder) {
-    const QString program = QDir(folder).filePath(QFileInfo(cli).fileName());
+    QString program = QDir(folder).filePath(QFileInfo(cli).fileName());
     if (!QFile::copy(cli, program)) {
         return {};
     }

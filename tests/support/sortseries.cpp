@@ -14,7 +14,8 @@ void SortSeries(std::span<std::int32_t> series, int low, int high) {
     while (low < high) {
         int i = low;
         int j = high;
-        const std::int32_t pivot = series[static_cast<std::size_t>(low + (high - low) / 2)];
+        const int middle = low + (high - low) / 2;
+        const std::int32_t pivot = series[static_cast<std::size_t>(middle)];
         do {
             while (series[static_cast<std::size_t>(i)] < pivot) {
                 ++i;
