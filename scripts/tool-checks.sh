@@ -27,4 +27,4 @@ step "shellcheck: ${#scripts[@]} scripts without a warning"
 ours="^$root/(src|tests|fuzz|bench)/"
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" -header-filter="$ours" "$ours" >"$build/clang-tidy.log" 2>&1 ||
   { grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2; fail "clang-tidy found the above"; }
-step "clang-tidy: no finding in $(grep -cE "\"file\": \"$ours" "$build/compile_commands.json") files"
+step "clang-tidy: no finding in $(grep -cE "\"file\": \"$root/(src|tests|fuzz|bench)/" "$build/compile_commands.json") files"
