@@ -111,12 +111,8 @@ import -window "$win" "$work/window.png"
 colours=$(convert "$work/window.png" -format %k info:)
 [ "$colours" -gt 50 ] || fail "the installed Trekkomat's window looks unpainted ($colours colours)"
 # Closed with its own close button, the caption bar's top right corner.
-read -r win_x win_y < <(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } END { print x + 0, y + 0 }')
-press_close "$win_x" "$win_y"
-exit_code=""
-await_exit "$app_pid" 10 exit_code || fail "the installed Trekkomat is still running after its close button"
+close_by_button "$win" "$app_pid" 10 "the installed Trekkomat" "$work/app.log"
 app_pid=""
-[ "$exit_code" -eq 0 ] || fail "the installed Trekkomat exited with $exit_code: $(cat "$work/app.log")"
 step "installed Trekkomat showed its ${size} window ($colours colours) and closed with exit code 0"
 
 # dpkg's state of the package, two letters: "ii" installed, "rc" removed with

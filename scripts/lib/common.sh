@@ -120,6 +120,17 @@ press_close() {
     $(($2 + CLOSE_TOP + middle)) click 1
 }
 
+# close_by_button WIN PID SECONDS WHAT LOG: presses the close button of the
+# program PID's window WIN and fails unless the program ends within SECONDS
+# with exit code 0; WHAT names the program in a failure, LOG holds its output.
+close_by_button() {
+  local code=""
+  press_close "$(window_field 'Absolute upper-left X' -id "$1")" \
+    "$(window_field 'Absolute upper-left Y' -id "$1")"
+  await_exit "$2" "$3" code || fail "$4 is still running $3 s after its close button"
+  [ "$code" -eq 0 ] || fail "$4 exited with $code: $(cat "$5")"
+}
+
 # fresh_wine_prefix DIR: a new 64-bit Wine prefix in DIR/prefix (exported as
 # WINEPREFIX), with nothing of the caller's Wine settings and no Mono, Gecko
 # or debug channels. The server starts first, on /dev/null, so that it holds

@@ -137,6 +137,19 @@ read -r flags _ decorations _ < <(sed 's/.*= //; s/,/ /g' <<<"$hints")
 [ $((flags & 2)) -ne 0 ] && [ $((decorations)) -eq 0 ] || fail "window is decorated: $hints"
 step "undecorated ($hints)"
 click() { xdotool mousemove --sync $((win_x + $1)) $((win_y + $2)) click "${3:-1}"; }
+# The X windows shown now, and the first one shown since BEFORE (waiting up to
+# TENTHS tenths of a second); without a window manager a dialog or a menu
+# carries no name, so a new window is how it is found.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_window() {
+  local found
+  for _ in $(seq "$2"); do
+    found=$(comm -13 <(echo "$1") <(visible_windows) | head -n 1)
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 grid_crop() {
   import -window root "$tmp/$1.png"
   convert "$tmp/$1.png" -crop "${grid_w}x${grid_h}+$((win_x + grid_x))+$((win_y + grid_y))" \
@@ -188,15 +201,9 @@ step "printed on the Windows default printer ($LPDEST): the title and $numbers n
 # Save through the Windows save dialog, typing a name without extension.
 # Without a window manager the dialog's X window carries no name: it is the
 # one that appears.
-windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+windows_before=$(visible_windows)
 click $button_x $save_y
-dialog=""
-for _ in $(seq 200); do
-  dialog=$(comm -13 <(echo "$windows_before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort) | head -n 1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "no save dialog appeared"
+new_window "$windows_before" 200 >/dev/null || fail "no save dialog appeared"
 mkdir -p "$tmp/saved"
 # The name field has the focus once the dialog has filled its folder view.
 sleep 2
@@ -215,15 +222,9 @@ step "saved $(wc -c <"$saved") bytes through the Windows save dialog"
 
 # The system menu: a right press in the caption band opens it at the
 # pointer; its Close ends the program.
-windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+windows_before=$(visible_windows)
 click $band_x $band_y 3
-menu=""
-for _ in $(seq 100); do
-  menu=$(comm -13 <(echo "$windows_before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort) | head -n 1)
-  [ -n "$menu" ] && break
-  sleep 0.1
-done
-[ -n "$menu" ] || {
+new_window "$windows_before" 100 >/dev/null || {
   import -window root "$tmp/no-menu.png" 2>/dev/null
   fail "no system menu appeared on a right press in the caption band"
 }
@@ -244,13 +245,8 @@ win=$(await_window "$app_pid" 60 --name '^Trekkomat$') || rc=$?
 [ "$rc" -ne 1 ] || fail "Trekkomat.exe ended at its second start: $(cat "$tmp/app2.log")"
 [ "$rc" -eq 0 ] || fail "no window at the second start"
 sleep 1
-win_x=$(window_field 'Absolute upper-left X' -id "$win")
-win_y=$(window_field 'Absolute upper-left Y' -id "$win")
-press_close "$win_x" "$win_y"
-exit_code=""
-await_exit "$app_pid" 30 exit_code || fail "Trekkomat.exe is still running 30 s after its close button"
+close_by_button "$win" "$app_pid" 30 Trekkomat.exe "$tmp/app2.log"
 app_pid=""
-[ "$exit_code" -eq 0 ] || fail "Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
 step "closed with exit code 0"
 
 # The same draws from both tools, each writing the file itself.

@@ -103,13 +103,8 @@ colours=$(convert "$tmp/window.png" -format %k info:)
 step "installed Trekkomat.exe showed its $(window_field Width -id "$win")x$(window_field Height -id "$win") window ($colours colours)"
 
 # Closed with its own close button, the caption bar's top right corner.
-win_x=$(window_field 'Absolute upper-left X' -id "$win")
-win_y=$(window_field 'Absolute upper-left Y' -id "$win")
-press_close "$win_x" "$win_y"
-exit_code=""
-await_exit "$app_pid" 30 exit_code || fail "the installed Trekkomat.exe is still running after its close button"
+close_by_button "$win" "$app_pid" 30 "the installed Trekkomat.exe" "$tmp/app.log"
 app_pid=""
-[ "$exit_code" -eq 0 ] || fail "the installed Trekkomat.exe exited with $exit_code: $(cat "$tmp/app.log")"
 step "closed with exit code 0"
 
 # Byte for byte, with Windows line ends.
