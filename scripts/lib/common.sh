@@ -81,14 +81,16 @@ await_window() {
 # await_exit PID SECONDS VAR: waits for a child to end and sets VAR to its
 # exit code; returns non-zero when it still runs after SECONDS.
 await_exit() {
-  local pid=$1 tenths=$(($2 * 10)) code=0
-  for _ in $(seq "$tenths"); do
-    kill -0 "$pid" 2>/dev/null || break
+  # Its own names are unlike any the caller may pass as VAR, which they would
+  # hide from printf -v.
+  local _await_pid=$1 _await_tenths=$(($2 * 10)) _await_code=0
+  for _ in $(seq "$_await_tenths"); do
+    kill -0 "$_await_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && return 1
-  wait "$pid" || code=$?
-  printf -v "$3" '%s' "$code"
+  kill -0 "$_await_pid" 2>/dev/null && return 1
+  wait "$_await_pid" || _await_code=$?
+  printf -v "$3" '%s' "$_await_code"
 }
 
 # window_field LABEL [XWININFO-ARGS...]: one field of xwininfo's report, by
