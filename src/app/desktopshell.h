@@ -21,7 +21,7 @@ namespace desktopshell {
 class GuiThreadSession {
 public:
     GuiThreadSession();
-    ~GuiThreadSession() = default;
+    ~GuiThreadSession();
     GuiThreadSession(const GuiThreadSession&) = delete;
     GuiThreadSession& operator=(const GuiThreadSession&) = delete;
 

@@ -16,6 +16,7 @@
 namespace desktopshell {
 
 GuiThreadSession::GuiThreadSession() = default;
+GuiThreadSession::~GuiThreadSession() = default;
 
 void chooseGuiPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
