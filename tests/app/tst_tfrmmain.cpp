@@ -151,6 +151,9 @@ void TestTfrmMain::windowIsFramelessAndCentred() {
 }
 
 void TestTfrmMain::windowManagerMayNotResize() {
+#ifdef Q_OS_WIN
+    QSKIP("a frameless window has no border that Windows would size it by, so no bound is set");
+#endif
     TfrmMain w;
     // Equal minimum and maximum sizes are what a window manager honours.
     QCOMPARE(w.minimumSize(), QSize(715, 596));

@@ -110,6 +110,9 @@ struct EntryOutcome {
 inline EntryOutcome makeFileSystemEntry(const QString& kind, const QString& path) {
     const QDir folder = QFileInfo(path).dir();
     auto made = [](bool ok) { return EntryOutcome{ok, {}}; };
+    if (kind == u"folder") {
+        return made(folder.mkdir(QFileInfo(path).fileName()));
+    }
 #ifndef Q_OS_UNIX
     // Links here are shortcut files, and FIFOs, sockets and device nodes do
     // not exist as file-system entries.
@@ -124,9 +127,6 @@ inline EntryOutcome makeFileSystemEntry(const QString& kind, const QString& path
         }
         return made(QFile::link(target, path));
     };
-    if (kind == u"folder") {
-        return made(folder.mkdir(QFileInfo(path).fileName()));
-    }
     if (kind == u"link-to-folder") {
         return made(folder.mkdir(QStringLiteral("sub")) &&
                     QFile::link(folder.filePath(QStringLiteral("sub")), path));
