@@ -104,8 +104,8 @@ def pytest_collection_modifyitems(config, items):
                                                 or sorted(desktops.DESKTOPS))}
 
     def desktop_of(item):
-        spec = getattr(item, "callspec", None)
-        return spec.params.get("desktop") if spec else None
+        call = getattr(item, "callspec", None)
+        return call.params.get("desktop") if call else None
 
     items.sort(key=lambda item: order.get(desktop_of(item), -1))
     wanted = config.getoption("desktop")
@@ -113,8 +113,7 @@ def pytest_collection_modifyitems(config, items):
         return
     keep, drop = [], []
     for item in items:
-        spec = getattr(item, "callspec", None)
-        desktop = spec.params.get("desktop") if spec else None
+        desktop = desktop_of(item)
         (keep if desktop is None or desktop in wanted else drop).append(item)
     if drop:
         config.hook.pytest_deselected(items=drop)
