@@ -91,11 +91,11 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
 }
 
 // The series of the run into the tallies; an error names what went wrong.
-std::optional<QString> countSeries(const Options& options, DrawTally& main, DrawTally& extra) {
+std::optional<QString> countSeries(const Options& options, const DrawPlan& plan, DrawTally& main,
+                                   DrawTally& extra) {
     if (drawsForStats(options)) {
         // The same draw the lines would show: the game's drums, --unique and
         // the random source count as they draw.
-        const DrawPlan plan = options.drawPlan();
         const std::unique_ptr<BatchDraw> draw = startDraw(options);
         const auto mainCount = static_cast<std::size_t>(plan.main.count);
         std::vector<std::int32_t> series(mainCount + static_cast<std::size_t>(plan.extra.count));
@@ -140,7 +140,7 @@ int runStats(int argc, char* argv[], const Options& options) {
     const DrawPlan plan = options.drawPlan();
     DrawTally main(drawn ? plan.main.highest : 0);
     DrawTally extra(drawn ? plan.extra.highest : 0);
-    if (const auto error = countSeries(options, main, extra)) {
+    if (const auto error = countSeries(options, plan, main, extra)) {
         return fail(*error);
     }
     if (options.stats) {

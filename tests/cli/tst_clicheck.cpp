@@ -27,19 +27,7 @@ ProcessRun runWithInput(const QStringList& args, const QByteArray& input) {
         return {};
     }
     file.close();
-    QProcess process;
-    process.setStandardInputFile(path);
-    process.start(cliPath(), args);
-    if (!process.waitForFinished(60'000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    ProcessRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(cliPath(), args, QProcessEnvironment::systemEnvironment(), 60'000, path);
 }
 
 // The hit columns of --check's lines (without the line numbers, which differ

@@ -20,9 +20,12 @@ QString asText(const QByteArray& bytes) {
 }  // namespace
 
 ProcessRun runProgram(const QString& program, const QStringList& args,
-                      const QProcessEnvironment& env, int timeoutMs) {
+                      const QProcessEnvironment& env, int timeoutMs, const QString& inputFile) {
     QProcess process;
     process.setProcessEnvironment(env);
+    if (!inputFile.isEmpty()) {
+        process.setStandardInputFile(inputFile);
+    }
     // A start that gives no process at all is tried again: under Wine on a
     // busy machine one run of the whole suite once saw a program end without
     // an exit code at once. A program that did start is never run twice.

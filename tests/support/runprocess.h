@@ -15,9 +15,10 @@ struct ProcessRun {
     QString err;
 };
 
+// `inputFile`, when given, is the program's standard input.
 ProcessRun runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                      int timeoutMs = 60'000);
+                      int timeoutMs = 60'000, const QString& inputFile = QString());
 
 // The command-line tool of this build.
 ProcessRun runCli(const QStringList& args,
