@@ -47,6 +47,27 @@ int refuse(int argc, char* argv[], const LocalText& text) {
     return 1;
 }
 
+// The exit code of a draw the options ask for but that cannot be made, with
+// the reason on standard error; nothing when it can be made. Lines and HTML
+// hold one series at a time; the printout needs the whole grid, so it keeps
+// the window's limit.
+std::optional<int> refuseDraw(int argc, char* argv[], const cli::Options& options) {
+    const bool wholeGrid = !options.pdfFile.empty() || options.print;
+    if (const auto refusal =
+            wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
+        return refuse(argc, argv, *refusal);
+    }
+    const DrawPlan plan = options.drawPlan();
+    if (wholeGrid &&
+        drawRowCount(options.parameters) * (plan.main.count + plan.extra.count) > kMaxDrawCells) {
+        return refuse(argc, argv, texts::kTooManyNumbers);
+    }
+    if (const auto problem = checkPlan(plan)) {
+        return cli::fail(*problem);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -69,33 +90,17 @@ int main(int argc, char* argv[]) {
         std::fputs(cli::gameListText().c_str(), stdout);
         return 0;
     }
-    // Series read back or counted: --check, --stats, --plot.
-    if (cli::readsSeries(options)) {
-        if (cli::drawsForStats(options)) {
-            if (const auto refusal = checkStreamedDraw(options.parameters)) {
-                return refuse(argc, argv, *refusal);
-            }
-            if (const auto problem = checkPlan(options.drawPlan())) {
-                return cli::fail(*problem);
-            }
+    // Series read back (--check, or --stats of a file) need no draw.
+    const bool reads = cli::readsSeries(options);
+    if (!reads || cli::drawsForStats(options)) {
+        if (const auto status = refuseDraw(argc, argv, options)) {
+            return *status;
         }
+    }
+    if (reads) {
         return options.winning ? cli::runCheck(options) : cli::runStats(argc, argv, options);
     }
-    // Lines and HTML hold one series at a time; the printout needs the whole
-    // grid, so it keeps the window's limit.
     const bool wholeGrid = !options.pdfFile.empty() || options.print;
-    if (const auto refusal =
-            wholeGrid ? checkDraw(options.parameters) : checkStreamedDraw(options.parameters)) {
-        return refuse(argc, argv, *refusal);
-    }
-    const DrawPlan plan = options.drawPlan();
-    if (wholeGrid &&
-        drawRowCount(options.parameters) * (plan.main.count + plan.extra.count) > kMaxDrawCells) {
-        return refuse(argc, argv, texts::kTooManyNumbers);
-    }
-    if (const auto problem = checkPlan(plan)) {
-        return cli::fail(*problem);
-    }
     // Every output asked for shows the same draw: a seed from the clock is
     // taken once for all of them.
     cli::Options outputs = options;
