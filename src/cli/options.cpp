@@ -17,7 +17,8 @@ const char kUsageLine[] =
     "[--unique] [--format text|csv|tsv|json] [--output FILE] [--random system|program]\n"
     "  or:  trekkomat-cli --check WINNING[+EXTRA] [FILE|-]\n"
     "  or:  trekkomat-cli --stats [FILE|-] [--plot FILE.png|FILE.svg] [--count N] [--highest N] "
-    "[--draws N] [--seed S]\n"
+    "[--draws N] [--seed S] [--game NAME] [--extra K/N] [--exclude LIST] [--include LIST] "
+    "[--unique] [--random system|program]\n"
     "  or:  trekkomat-cli --game list | --help | --version";
 
 const char kHelpText[] =
@@ -66,7 +67,9 @@ const char kHelpText[] =
     "  --stats [FILE|-]\n"
     "                count how often each number and each pair came up, with the\n"
     "                chi-square test against a fair draw: of the series in FILE, or\n"
-    "                of series drawn with --count, --highest, --draws and --seed\n"
+    "                of a draw made with the drawing options above; numbers left\n"
+    "                out or in every series are counted too, and the test is of\n"
+    "                the others\n"
     "  --plot FILE   chart those counts into FILE (.png or .svg), with the count a\n"
     "                fair draw expects; alone or with --stats\n"
     "                FILE of --check and --stats may be any output of this tool:\n"

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string_view>
+#include <utility>
 
 namespace trekkomat::cli {
 
@@ -72,6 +73,31 @@ bool parseReadOption(int argc, char* argv[], int& i, Options& options, std::stri
     return false;
 }
 
+namespace {
+
+// The first option given that shapes a draw; nothing when there is none.
+const char* drawShapingOption(const Options& options) {
+    const std::pair<bool, const char*> given[] = {
+        {options.countGiven, "--count"},
+        {options.highestGiven, "--highest"},
+        {options.seed.has_value(), "--seed"},
+        {options.game.has_value(), "--game"},
+        {options.extraGiven, "--extra"},
+        {!options.excluded.empty() || !options.extra.excluded.empty(), "--exclude"},
+        {!options.included.empty() || !options.extra.included.empty(), "--include"},
+        {options.unique, "--unique"},
+        {options.systemRandom, "--random"},
+    };
+    for (const auto& [isGiven, name] : given) {
+        if (isGiven) {
+            return name;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string checkReadOptions(const Options& options) {
     if (!readsSeries(options)) {
         return {};
@@ -88,18 +114,14 @@ std::string checkReadOptions(const Options& options) {
     if (options.stats && options.plotFile == "-") {
         return "'--stats' and '--plot -' cannot both write to standard output";
     }
-    if (drawsForStats(options)) {
-        const DrawPlan plan = options.drawPlan();
-        if (!plan.main.excluded.empty() || !plan.main.included.empty() ||
-            !plan.extra.excluded.empty() || !plan.extra.included.empty()) {
-            // The test compares every number with the same expected count,
-            // which numbers left out or always in do not have.
-            return "'--stats' and '--plot' test a draw of every number; they cannot go with "
-                   "'--exclude' or '--include'";
-        }
-    }
     if (!options.plotFile.empty() && options.plotFile == options.seriesFile) {
         return "'--plot' would write over the series it reads";
+    }
+    if (const char* option = drawsForStats(options) ? nullptr : drawShapingOption(options)) {
+        // Quietly ignored, it would let the user believe the series read
+        // were held to it.
+        return std::string("'") + option +
+               "' shapes a draw; it cannot go with series read from a file";
     }
     return {};
 }

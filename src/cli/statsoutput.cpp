@@ -9,8 +9,11 @@
 #include "cli/textoutput.h"
 #include "core/batchdraw.h"
 #include "core/drawplan.h"
+#include "core/drumtally.h"
 #include "core/numberstats.h"
 #include "core/seriesreader.h"
+
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -34,18 +37,39 @@ QString testLine(const std::optional<ChiSquareTest>& test) {
         .arg(QString::number(test->pValue, 'g', 4));
 }
 
+// What a drum's heading says of its numbers and what each is expected.
+QString drumHeading(const DrumTally& drum, const QString& what) {
+    const DrawTally& shown = drum.shown();
+    const QString drawn = u"%1 1 to %2: %3 series of %4"_s.arg(what)
+                              .arg(shown.highest())
+                              .arg(shown.series())
+                              .arg(shown.perSeries());
+    const QString expected = QString::number(drum.tested().expectedPerNumber(), 'g', 6);
+    if (!drum.hasFixed()) {
+        return u"%1, each number expected %2 times"_s.arg(drawn, expected);
+    }
+    QStringList fixed;
+    if (drum.leftOut() > 0) {
+        fixed << u"%1 left out"_s.arg(drum.leftOut());
+    }
+    if (drum.alwaysIn() > 0) {
+        fixed << u"%1 in every series"_s.arg(drum.alwaysIn());
+    }
+    return u"%1, %2; each of the other %3 expected %4 times"_s.arg(drawn, fixed.join(u", "_s))
+        .arg(drum.freeNumbers())
+        .arg(expected);
+}
+
 // One drum's counts and tests: "Numbers" or "Extra numbers".
-void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
+void putDrum(LineWriter& out, const DrumTally& drum, const QString& what) {
+    const DrawTally& tally = drum.shown();
+    const DrawTally& tested = drum.tested();
     const std::int32_t highest = tally.highest();
     if (tally.series() == 0) {
         putText(out, u"%1: no series to count"_s.arg(what));
         return;
     }
-    putText(out, u"%1 1 to %2: %3 series of %4, each number expected %5 times"_s.arg(what)
-                     .arg(highest)
-                     .arg(tally.series())
-                     .arg(tally.perSeries())
-                     .arg(QString::number(tally.expectedPerNumber(), 'g', 6)));
+    putText(out, drumHeading(drum, what));
     putText(out, u"Number Count"_s);
     const std::vector<std::int64_t> counts = tally.counts();
     for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -54,7 +78,7 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
         out.put(counts[i]);
         out.endLine();
     }
-    const auto numbers = tally.numberTest();
+    const auto numbers = tested.numberTest();
     putText(out, numbers ? testLine(numbers)
                          : u"Chi-square: no test, the draw leaves no choice to test"_s);
     out.endLine();
@@ -65,8 +89,9 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
                          .arg(kMaxPairedPerSeries));
         return;
     }
-    putText(out, u"Pairs: each pair expected %1 times"_s.arg(
-                     QString::number(tally.expectedPerPair(), 'g', 6)));
+    putText(out, u"Pairs: each %1 expected %2 times"_s.arg(
+                     drum.hasFixed() ? u"pair of the other numbers"_s : u"pair"_s,
+                     QString::number(tested.expectedPerPair(), 'g', 6)));
     putText(out, u"Pair Count"_s);
     for (std::int32_t b = 2; b <= highest; ++b) {
         for (std::int32_t a = 1; a < b; ++a) {
@@ -78,10 +103,12 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
             out.endLine();
         }
     }
-    const auto pairs = tally.pairTest();
+    const auto pairs = tested.pairTest();
     if (pairs) {
         putText(out, testLine(pairs));
-    } else if (tally.expectedPerPair() < kMinExpectedPerPair) {
+    } else if (tested.perSeries() < 2) {
+        putText(out, u"Chi-square: no test, a series holds no pair to test"_s);
+    } else if (tested.expectedPerPair() < kMinExpectedPerPair) {
         putText(out,
                 u"Chi-square: no test, too few series (a pair needs to be expected %1 "
                 u"times)"_s.arg(kMinExpectedPerPair));
@@ -91,8 +118,8 @@ void putDrum(LineWriter& out, const DrawTally& tally, const QString& what) {
 }
 
 // The series of the run into the tallies; an error names what went wrong.
-std::optional<QString> countSeries(const Options& options, const DrawPlan& plan, DrawTally& main,
-                                   DrawTally& extra) {
+std::optional<QString> countSeries(const Options& options, const DrawPlan& plan, DrumTally& main,
+                                   DrumTally& extra) {
     if (drawsForStats(options)) {
         // The same draw the lines would show: the game's drums, --unique and
         // the random source count as they draw.
@@ -138,8 +165,8 @@ int runStats(int argc, char* argv[], const Options& options) {
         return fail(u"--stats counts numbers up to %1"_s.arg(kMaxCountedNumber));
     }
     const DrawPlan plan = options.drawPlan();
-    DrawTally main(drawn ? plan.main.highest : 0);
-    DrawTally extra(drawn ? plan.extra.highest : 0);
+    DrumTally main = drawn ? DrumTally(plan.main) : DrumTally();
+    DrumTally extra = drawn ? DrumTally(plan.extra) : DrumTally();
     if (const auto error = countSeries(options, plan, main, extra)) {
         return fail(*error);
     }
@@ -147,7 +174,7 @@ int runStats(int argc, char* argv[], const Options& options) {
         StdioSink sink(stdout);
         LineWriter out(sink, prepareTextLines(stdout));
         putDrum(out, main, u"Numbers"_s);
-        if (extra.series() > 0 && extra.perSeries() > 0) {
+        if (extra.shown().series() > 0 && extra.shown().perSeries() > 0) {
             out.endLine();
             putDrum(out, extra, u"Extra numbers"_s);
         }
@@ -161,13 +188,13 @@ int runStats(int argc, char* argv[], const Options& options) {
     if (options.plotFile.empty()) {
         return 0;
     }
-    const std::vector<std::int64_t> counts = main.counts();
+    const std::vector<std::int64_t> counts = main.shown().counts();
     const QByteArray title =
-        u"How often each number came up in %1 series of %2"_s.arg(main.series())
-            .arg(main.perSeries())
+        u"How often each number came up in %1 series of %2"_s.arg(main.shown().series())
+            .arg(main.shown().perSeries())
             .toUtf8();
     const PlotRequest request{options.plotFile.c_str(), title.constData(), counts.data(),
-                              counts.size(), main.expectedPerNumber()};
+                              counts.size(), main.tested().expectedPerNumber()};
     return writePlot(argc, argv, request);
 }
 

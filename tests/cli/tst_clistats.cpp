@@ -94,9 +94,33 @@ void TestCliStats::outcomes_data() {
         << QStringList{u"Numbers 1 to 50: 10 series of 5"_s,
                        u"Extra numbers 1 to 12: 10 series of 2"_s}
         << QString();
-    QTest::newRow("numbers left out of a drawn test")
-        << QStringList{u"--stats"_s, u"--exclude"_s, u"1-10"_s} << 2 << QStringList()
-        << u"cannot go with '--exclude' or '--include'"_s;
+    QTest::newRow("numbers left out and always in, drawn")
+        << QStringList{u"--stats"_s, u"--exclude"_s, u"1-10"_s,   u"--include"_s, u"17"_s,
+                       u"--seed"_s,  u"3"_s,        u"--draws"_s, u"20000"_s}
+        << 0
+        << QStringList{u"Numbers 1 to 45: 20000 series of 6, 10 left out, 1 in every series; "
+                       u"each of the other 34 expected 2941.18 times"_s,
+                       u"10 0"_s,
+                       u"17 20000"_s,
+                       u"Chi-square 38.03 with 33 degrees of freedom: p-value 0.251"_s,
+                       u"Pairs: each pair of the other numbers expected 356.506 times"_s,
+                       u"Chi-square 530.41 with 527 degrees of freedom: p-value 0.4501"_s}
+        << QString();
+    QTest::newRow("a second drum's number in every series")
+        << QStringList{u"--stats"_s, u"--game"_s, u"euromillions"_s, u"--include"_s, u"+12"_s,
+                       u"--seed"_s,  u"2"_s}
+        << 0
+        << QStringList{u"Numbers 1 to 50: 10 series of 5, each number expected 1 times"_s,
+                       u"Extra numbers 1 to 12: 10 series of 2, 1 in every series; each of "
+                       u"the other 11 expected 0.909091 times"_s,
+                       u"12 10"_s, u"Chi-square: no test, a series holds no pair to test"_s}
+        << QString();
+    QTest::newRow("draw options with series read")
+        << QStringList{u"--stats"_s, u"series.txt"_s, u"--exclude"_s, u"3"_s} << 2 << QStringList()
+        << u"'--exclude' shapes a draw; it cannot go with series read"_s;
+    QTest::newRow("a seed with series checked")
+        << QStringList{u"--check"_s, u"1,2"_s, u"series.txt"_s, u"--seed"_s, u"3"_s} << 2
+        << QStringList() << u"'--seed' shapes a draw"_s;
     QTest::newRow("more unique series than there are")
         << QStringList{u"--stats"_s,   u"--unique"_s, u"--count"_s, u"2"_s,
                        u"--highest"_s, u"4"_s,        u"--draws"_s, u"7"_s}

@@ -1,7 +1,10 @@
 // The counts of numbers and pairs and the tests on them: exact on a small
-// hand-made draw, passing the program's own drawer at fixed seeds, and
-// catching draws that are unfair in either way (a test of the test).
+// hand-made draw, passing the program's own drawer at fixed seeds (with
+// numbers left out and always in too), and catching draws that are unfair
+// in either way (a test of the test).
 
+#include "core/batchdraw.h"
+#include "core/drumtally.h"
 #include "core/numberstats.h"
 #include "core/seriesdrawer.h"
 
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void unfairDrawsAreCaught_data();
     void unfairDrawsAreCaught();
     void rangeAndBounds();
+    void fixedNumbersLeaveTheOthersToTest_data();
+    void fixedNumbersLeaveTheOthersToTest();
 };
 
 void TestNumberStats::countsOfAHandMadeDraw() {
@@ -188,6 +193,51 @@ void TestNumberStats::rangeAndBounds() {
     QVERIFY(!wide.pairTest());
     QVERIFY(!wide.add(std::vector<std::int32_t>{1, kMaxCountedNumber + 1}));
     QCOMPARE(wide.highest(), kMaxPairedNumber + 1);
+}
+
+void TestNumberStats::fixedNumbersLeaveTheOthersToTest_data() {
+    QTest::addColumn<std::uint32_t>("seed");
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        QTest::addRow("seed %u", seed) << seed;
+    }
+}
+
+// 1 to 10 and 40 left out, 17 and 30 in every series: the counts show them
+// as drawn, and the test of the other 32 passes a fair draw that a test of
+// all 45 would call as unfair as a draw can be.
+void TestNumberStats::fixedNumbersLeaveTheOthersToTest() {
+    QFETCH(std::uint32_t, seed);
+    DrawPlan plan;
+    plan.main = DrumRules{kPerSeries, kHighest, {{1, 10}, {40, 40}}, {{17, 17}, {30, 30}}};
+    plan.draws = kSeries;
+    const std::unique_ptr<BatchDraw> draw = makeBatchDraw(plan, seed);
+    DrumTally drum(plan.main);
+    std::vector<std::int32_t> series(kPerSeries);
+    for (int i = 0; i < kSeries; ++i) {
+        draw->next(series, {});
+        QVERIFY(drum.add(series));
+    }
+    QVERIFY(drum.hasFixed());
+    QCOMPARE(drum.leftOut(), 11);
+    QCOMPARE(drum.alwaysIn(), 2);
+    QCOMPARE(drum.freeNumbers(), 32);
+    const std::vector<std::int64_t> counts = drum.shown().counts();
+    QCOMPARE(counts[0], 0);
+    QCOMPARE(counts[39], 0);
+    QCOMPARE(counts[16], kSeries);
+    QCOMPARE(counts[29], kSeries);
+
+    const DrawTally& tested = drum.tested();
+    QCOMPARE(tested.perSeries(), std::size_t{4});
+    QCOMPARE(tested.expectedPerNumber(), kSeries * 4.0 / 32);
+    const auto numbers = tested.numberTest();
+    const auto pairs = tested.pairTest();
+    QVERIFY(numbers && pairs);
+    QCOMPARE(numbers->degreesOfFreedom, 31.0);
+    QCOMPARE(pairs->degreesOfFreedom, 32.0 * 29 / 2);
+    QVERIFY2(numbers->pValue > 0.001, qPrintable(QString::number(numbers->pValue)));
+    QVERIFY2(pairs->pValue > 0.001, qPrintable(QString::number(pairs->pValue)));
+    QVERIFY(drum.shown().numberTest()->pValue < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestNumberStats)
