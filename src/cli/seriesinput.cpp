@@ -11,8 +11,7 @@ namespace trekkomat::cli {
 Result<std::unique_ptr<QFile>> openSeriesInput(const std::string& name) {
     auto file = std::make_unique<QFile>();
     if (name.empty() || name == "-") {
-        prepareBytesIn(stdin);
-        if (!file->open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!file->open(prepareBytesIn(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             return Error{u"cannot read standard input: %1"_s.arg(file->errorString())};
         }
         return file;

@@ -8,7 +8,9 @@ std::string_view prepareTextLines(std::FILE* /*stream*/) {
     return "\n";
 }
 
-void prepareBytesIn(std::FILE* /*stream*/) {}
+int prepareBytesIn(std::FILE* stream) {
+    return ::fileno(stream);
+}
 
 bool isTerminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) != 0;

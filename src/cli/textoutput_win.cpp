@@ -12,8 +12,9 @@ std::string_view prepareTextLines(std::FILE* stream) {
     return "\r\n";
 }
 
-void prepareBytesIn(std::FILE* stream) {
+int prepareBytesIn(std::FILE* stream) {
     _setmode(_fileno(stream), _O_BINARY);
+    return _fileno(stream);
 }
 
 bool isTerminal(std::FILE* stream) {

@@ -18,18 +18,6 @@ QString fixture(const QString& name) {
     return QStringLiteral(TREKKOMAT_FIXTURES) + u"/series/"_s + name;
 }
 
-// The tool with `input` on its standard input.
-ProcessRun runWithInput(const QStringList& args, const QByteArray& input) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"input"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
-        return {};
-    }
-    file.close();
-    return runProgram(cliPath(), args, QProcessEnvironment::systemEnvironment(), 60'000, path);
-}
-
 // The hit columns of --check's lines (without the line numbers, which differ
 // between formats), up to the summary.
 QStringList hitColumns(const QString& out) {
@@ -133,7 +121,8 @@ void TestCliCheck::outcomes() {
     QFETCH(QByteArray, input);
     QFETCH(QString, out);
     QFETCH(QString, errContains);
-    const ProcessRun run = runWithInput(args, input);
+    const ProcessRun run =
+        runProgram(cliPath(), args, QProcessEnvironment::systemEnvironment(), 60'000, input);
     QTEST(run.exitCode, "exitCode");
     if (out.endsWith(u'…')) {
         QVERIFY2(run.out.startsWith(out.chopped(1)), qPrintable(run.out));
@@ -192,11 +181,6 @@ void TestCliCheck::toolOutputsReadBack() {
 
 // A million series, checked while the memory stays that of a few lines.
 void TestCliCheck::millionSeriesInFlatMemory() {
-#ifdef Q_OS_WIN
-    // Under the Windows suite's shared Wine prefix the piped draw arrives
-    // empty; until that is understood the bound is checked on Linux only.
-    QSKIP("the piped draw arrives empty under the Windows suite's Wine prefix (open)");
-#endif
     QTemporaryDir dir;
     const QString file = dir.filePath(u"million.txt"_s);
     QProcess draw;
@@ -211,8 +195,9 @@ void TestCliCheck::millionSeriesInFlatMemory() {
     QVERIFY(check.waitForFinished(120'000));
     QCOMPARE(check.exitStatus(), QProcess::NormalExit);
     QCOMPARE(check.exitCode(), 0);
+    // As text: a Windows program ends its lines with CR LF.
     QFile hits(dir.filePath(u"hits.txt"_s));
-    QVERIFY(hits.open(QIODevice::ReadOnly));
+    QVERIFY(hits.open(QIODevice::ReadOnly | QIODevice::Text));
     QVERIFY(hits.size() > 1'000'000 * 10);
     hits.seek(hits.size() - 300);
     const QString tail = QString::fromUtf8(hits.readAll());

@@ -192,23 +192,28 @@ void TestCliStats::chart() {
     const ProcessRun run = runCli({u"--seed"_s, u"4"_s, u"--draws"_s, u"500"_s, u"--plot"_s, file});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.isEmpty() && run.err.isEmpty(), qPrintable(run.err));
-    QFile chart(file);
-    QVERIFY(chart.open(QIODevice::ReadOnly));
-    const QByteArray bytes = chart.readAll();
+    // Read and closed again: Windows refuses to replace a file that another
+    // program holds open without FILE_SHARE_DELETE, as QFile opens files.
+    auto chartBytes = [&file] {
+        QFile chart(file);
+        return chart.open(QIODevice::ReadOnly) ? chart.readAll() : QByteArray();
+    };
+    const QByteArray bytes = chartBytes();
     QVERIFY(bytes.startsWith(begins));
     if (begins.startsWith('<')) {
         QVERIFY(bytes.contains("How often each number came up in 500 series of 6"));
         QVERIFY(bytes.contains("dashed line: expected 66.6667"));
     }
 
-#ifdef Q_OS_WIN
-    // A fresh Wine prefix replaces the chart; the suite's shared one refuses
-    // it. Until that is understood, replacing is checked on Linux only.
-    QSKIP("replacing a chart fails under the Windows suite's Wine prefix (open)");
-#endif
     const ProcessRun again = runCli({u"--stats"_s, u"--plot"_s, file});
-    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
     QVERIFY(again.out.startsWith(u"Numbers 1 to 45: 10 series"_s));
+    const QByteArray replaced = chartBytes();
+    QVERIFY(replaced.startsWith(begins));
+    QVERIFY(replaced != bytes);
+    if (begins.startsWith('<')) {
+        QVERIFY(replaced.contains("How often each number came up in 10 series of 6"));
+    }
 
     const QString missing = dir.filePath(u"missing/"_s + name);
     const ProcessRun refused = runCli({u"--plot"_s, missing});

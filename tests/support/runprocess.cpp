@@ -20,12 +20,9 @@ QString asText(const QByteArray& bytes) {
 }  // namespace
 
 ProcessRun runProgram(const QString& program, const QStringList& args,
-                      const QProcessEnvironment& env, int timeoutMs, const QString& inputFile) {
+                      const QProcessEnvironment& env, int timeoutMs, const QByteArray& input) {
     QProcess process;
     process.setProcessEnvironment(env);
-    if (!inputFile.isEmpty()) {
-        process.setStandardInputFile(inputFile);
-    }
     // A start that gives no process at all is tried again: under Wine on a
     // busy machine one run of the whole suite once saw a program end without
     // an exit code at once. A program that did start is never run twice.
@@ -36,6 +33,13 @@ ProcessRun runProgram(const QString& program, const QStringList& args,
             break;
         }
         QThread::msleep(200);
+    }
+    // Through the pipe rather than a file: under Wine a console program's
+    // console host inherits its handles and outlives it for a moment, and a
+    // file it holds then cannot be deleted with the test's folder.
+    if (process.state() == QProcess::Running) {
+        process.write(input);
+        process.closeWriteChannel();
     }
     if (!process.waitForFinished(timeoutMs)) {
         const QString why = process.errorString();

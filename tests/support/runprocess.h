@@ -15,10 +15,11 @@ struct ProcessRun {
     QString err;
 };
 
-// `inputFile`, when given, is the program's standard input.
+// The program's standard input holds `input` and then ends, so a program
+// that reads it never waits for the test.
 ProcessRun runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                      int timeoutMs = 60'000, const QString& inputFile = QString());
+                      int timeoutMs = 60'000, const QByteArray& input = QByteArray());
 
 // The command-line tool of this build.
 ProcessRun runCli(const QStringList& args,
