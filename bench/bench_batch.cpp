@@ -1,18 +1,15 @@
 // The command line's batches against today's plain lines, a million series
-// each: every line format, and a unique batch of 6 of 45. Each round times
-// the plain lines and the contender back to back, so the ratio holds on a
-// noisy shared machine; the ratios are printed at the end.
+// each: every line format, and a unique batch of 6 of 45, each against its
+// floor as bench/interleaved.h runs them.
 
 #include "cli/linewriter.h"
 #include "cli/seriesformat.h"
 #include "core/batchdraw.h"
 #include "core/seriesdrawer.h"
+#include "interleaved.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,12 +31,6 @@ public:
 private:
     std::size_t m_bytes = 0;
 };
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Today's lines: the drawer straight into the writer.
 void plainLines(std::uint32_t seed) {
@@ -84,33 +75,15 @@ DrawPlan plan(bool extra, bool unique) {
     return p;
 }
 
-struct Pair {
-    double batchSeconds = 0;
-    double plainSeconds = 0;
-    double target = 0;
-};
-std::map<std::string, Pair> g_pairs;
-
+// Each round draws with the next seed, the contender and its floor alike.
 void runPaired(benchmark::State& state, const std::string& name, const DrawPlan& p,
                cli::SeriesFormat format, double target) {
-    Pair pair;
-    pair.target = target;
-    std::uint32_t seed = 1;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        plainLines(seed);
-        const double plainSeconds = secondsSince(start);
-        start = Clock::now();
-        batchLines(p, format, seed);
-        const double batchSeconds = secondsSince(start);
-        pair.plainSeconds += plainSeconds;
-        pair.batchSeconds += batchSeconds;
-        state.SetIterationTime(batchSeconds);
-        ++seed;
-    }
-    state.counters["plain_ms"] = 1000 * pair.plainSeconds / static_cast<double>(state.iterations());
-    state.counters["ratio"] = pair.batchSeconds / pair.plainSeconds;
-    g_pairs[name] = pair;
+    std::uint32_t batchSeed = 1;
+    std::uint32_t plainSeed = 1;
+    bench::runAgainstFloor(
+        state, {name, "today's plain lines", target},
+        [&] { return bench::timeInProcess([&] { batchLines(p, format, batchSeed++); }); },
+        [&] { return bench::timeInProcess([&] { plainLines(plainSeed++); }); });
 }
 
 void BM_Text(benchmark::State& state) {
@@ -144,20 +117,5 @@ BENCHMARK(BM_JsonWithSecondDrum)->UseManualTime()->Iterations(7)->Unit(benchmark
 BENCHMARK(BM_Unique)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, pair] : g_pairs) {
-        if (pair.target > 0) {
-            std::printf("%s / today's plain lines = %.2f (target <= %.2f)\n", name.c_str(),
-                        pair.batchSeconds / pair.plainSeconds, pair.target);
-        } else {
-            std::printf("%s / today's plain lines = %.2f\n", name.c_str(),
-                        pair.batchSeconds / pair.plainSeconds);
-        }
-    }
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

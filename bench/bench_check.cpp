@@ -1,40 +1,35 @@
 // --check of a million series (6 of 45, the tool's own lines) against
 // counting the lines of the same file with `wc -l`, both as whole processes
-// with their output thrown away. Each round times them back to back, so the
-// ratio holds on a noisy shared machine; it is printed at the end.
+// with their output thrown away, as bench/interleaved.h runs a contender
+// against its floor.
 //
-// A third process in each round is this program itself as the floor of any
-// checker that prints a line per series: one tight loop that parses each
-// line, looks its numbers up and prints its hits, checking nothing (no
-// formats, no faults, no line numbers past the first heading). It tells
-// how much of --check's time is the work asked of it rather than overhead.
+// The floor of any checker that prints a line per series is measured too:
+// this program itself as one tight loop that parses each line, looks its
+// numbers up and prints its hits, checking nothing (no formats, no faults,
+// no line numbers past the first heading). It tells how much of --check's
+// time is the work asked of it rather than overhead.
 
 #include "core/seriesdrawer.h"
+#include "interleaved.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace trekkomat;
 
 namespace {
 
 constexpr int kSeries = 1'000'000;
-
-using Clock = std::chrono::steady_clock;
 
 // The file as the tool writes it, made once.
 std::string g_madeFile;
@@ -58,30 +53,6 @@ const std::string& seriesFile() {
         return name;
     }();
     return path;
-}
-
-// Runs the program with its output into /dev/null; the seconds it took, or
-// a negative number when it failed.
-double timedRun(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size());
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The floor: well-formed lines of numbers below 256 only.
@@ -163,61 +134,54 @@ int bareCheck(const char* path) {
     return 0;
 }
 
-std::string g_self;
-double g_check = 0;
-double g_count = 0;
-double g_bare = 0;
+// One run of a program with its output thrown away.
+bench::Timing timed(const std::vector<std::string>& argv) {
+    bool ok = false;
+    const bench::Timing t =
+        bench::timeChildren([&] { return bench::runChild(argv, "/dev/null"); }, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "bench_check: %s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    return t;
+}
+
+bench::Timing check() {
+    return timed({TREKKOMAT_CLI, "--check", "3,12,19,27,40,41", seriesFile()});
+}
+bench::Timing lineCount() {
+    return timed({"/usr/bin/wc", "-l", seriesFile()});
+}
+bench::Timing bareLoop() {
+    return timed({"/proc/self/exe", "--bare-check", seriesFile()});
+}
 
 void BM_CheckVsLineCount(benchmark::State& state) {
-    const std::string& file = seriesFile();
-    // Both read the file from the page cache.
-    timedRun({"wc", "-l", file});
-    for (auto _ : state) {
-        const double check = timedRun({TREKKOMAT_CLI, "--check", "3,12,19,27,40,41", file});
-        const double count = timedRun({"wc", "-l", file});
-        const double bare = timedRun({g_self, "--bare-check", file});
-        if (check < 0 || count < 0 || bare < 0) {
-            state.SkipWithError("a run failed");
-            break;
-        }
-        g_check += check;
-        g_count += count;
-        g_bare += bare;
-        state.SetIterationTime(check);
-    }
-    if (g_count > 0) {
-        const auto rounds = static_cast<double>(state.iterations());
-        state.counters["check_ms"] = 1000 * g_check / rounds;
-        state.counters["wc_ms"] = 1000 * g_count / rounds;
-        state.counters["bare_ms"] = 1000 * g_bare / rounds;
-        state.counters["ratio"] = g_check / g_count;
-    }
+    lineCount();  // both read the file from the page cache
+    bench::runAgainstFloor(state, {"--check of a million series", "wc -l", 2.0}, check, lineCount);
+}
+void BM_BareLoopVsLineCount(benchmark::State& state) {
+    bench::runAgainstFloor(state, {"a bare loop, checking nothing", "wc -l", 0}, bareLoop,
+                           lineCount);
+}
+void BM_CheckVsBareLoop(benchmark::State& state) {
+    bench::runAgainstFloor(state, {"--check of a million series", "the bare loop", 0}, check,
+                           bareLoop);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CheckVsLineCount)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLoopVsLineCount)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckVsBareLoop)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--bare-check") == 0) {
         return bareCheck(argv[2]);
     }
-    g_self = argv[0];
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     if (!g_madeFile.empty()) {
         std::remove(g_madeFile.c_str());
     }
-    if (g_count > 0) {
-        std::printf("--check of %d series / wc -l = %.2f (target <= 2.00)\n", kSeries,
-                    g_check / g_count);
-        std::printf("a bare loop that parses and prints, checking nothing / wc -l = %.2f\n",
-                    g_bare / g_count);
-        std::printf("--check / the bare loop = %.2f\n", g_check / g_bare);
-    }
-    return 0;
+    return status;
 }
