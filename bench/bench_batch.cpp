@@ -52,13 +52,11 @@ void batchLines(const DrawPlan& plan, cli::SeriesFormat format, std::uint32_t se
     cli::LineWriter out(sink);
     cli::SeriesWriter writer(out, format, plan.main.count, plan.extra.count);
     const auto draw = makeBatchDraw(plan, seed);
-    const auto count = static_cast<std::size_t>(plan.main.count);
-    std::vector<std::int32_t> series(count + static_cast<std::size_t>(plan.extra.count));
-    const std::span<std::int32_t> all(series);
+    DrawnSeries series(plan);
     writer.begin();
     for (std::int32_t d = 0; d < plan.draws && !draw->failed(); ++d) {
-        draw->next(all.first(count), all.subspan(count));
-        writer.series(all.first(count), all.subspan(count));
+        series.drawFrom(*draw);
+        writer.series(series.main(), series.extra());
     }
     writer.end();
     out.flush();

@@ -6,9 +6,6 @@
 
 #include <QString>
 
-#include <cstdio>
-#include <vector>
-
 namespace trekkomat::cli {
 
 int writeHtml(const Options& options) {
@@ -30,16 +27,13 @@ int writeHtml(const Options& options) {
     HtmlTableWriter out(file, look, cols, rows, rows > 1 ? 1 : 0);
     const std::unique_ptr<BatchDraw> draw = startDraw(options);
     if (out.start()) {
-        for (int c = 1; c <= cols; ++c) {
-            out.textCell(c > count ? QString::number(c - count).prepend(u'S')
-                                   : QString::number(c).prepend(u'B'));
+        for (int c = 0; c < cols; ++c) {
+            out.textCell(seriesHeading(c, count));
         }
-        std::vector<std::int32_t> series(static_cast<std::size_t>(cols));
-        const std::span<std::int32_t> all(series);
-        const auto main = static_cast<std::size_t>(count);
+        DrawnSeries series(options.drawPlan());
         for (std::int64_t row = 1; row < rows && !out.failed() && !draw->failed(); ++row) {
-            draw->next(all.first(main), all.subspan(main));
-            out.numberCells(series);
+            series.drawFrom(*draw);
+            out.numberCells(series.all());
         }
         if (!draw->failed()) {
             out.finish();

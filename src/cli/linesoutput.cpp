@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace trekkomat::cli {
 
@@ -20,15 +19,13 @@ bool drawLines(const Options& options, BatchDraw& draw, LineWriter& out) {
     const DrawPlan plan = options.drawPlan();
     SeriesWriter writer(out, options.format, plan.main.count, plan.extra.count);
     writer.begin();
-    const auto count = static_cast<std::size_t>(plan.main.count);
-    std::vector<std::int32_t> series(count + static_cast<std::size_t>(plan.extra.count));
-    const std::span<std::int32_t> all(series);
+    DrawnSeries series(plan);
     for (std::int32_t d = 0; d < plan.draws && !out.failed(); ++d) {
-        draw.next(all.first(count), all.subspan(count));
+        series.drawFrom(draw);
         if (draw.failed()) {
             return false;
         }
-        writer.series(all.first(count), all.subspan(count));
+        writer.series(series.main(), series.extra());
     }
     writer.end();
     out.flush();

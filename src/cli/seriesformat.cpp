@@ -1,5 +1,9 @@
 #include "cli/seriesformat.h"
 
+#include "core/drawplan.h"
+
+#include <QByteArray>
+
 #include <algorithm>
 
 namespace trekkomat::cli {
@@ -36,12 +40,12 @@ void SeriesWriter::begin() {
         m_out.endLine();
         return;
     }
-    for (std::int32_t c = 1; c <= m_count + m_extraCount; ++c) {
-        if (c > 1) {
+    for (std::int32_t c = 0; c < m_count + m_extraCount; ++c) {
+        if (c > 0) {
             m_out.put(m_separator);
         }
-        m_out.put(c > m_count ? 'S' : 'B');
-        m_out.put(std::int64_t{c > m_count ? c - m_count : c});
+        const QByteArray heading = seriesHeading(c, m_count).toLatin1();
+        m_out.put(std::string_view(heading.constData(), static_cast<std::size_t>(heading.size())));
     }
     m_out.endLine();
 }

@@ -124,13 +124,11 @@ std::optional<QString> countSeries(const Options& options, const DrawPlan& plan,
         // The same draw the lines would show: the game's drums, --unique and
         // the random source count as they draw.
         const std::unique_ptr<BatchDraw> draw = startDraw(options);
-        const auto mainCount = static_cast<std::size_t>(plan.main.count);
-        std::vector<std::int32_t> series(mainCount + static_cast<std::size_t>(plan.extra.count));
-        const std::span<std::int32_t> all(series);
+        DrawnSeries series(plan);
         for (std::int32_t d = 0; d < plan.draws && !draw->failed(); ++d) {
-            draw->next(all.first(mainCount), all.subspan(mainCount));
-            main.add(all.first(mainCount));
-            extra.add(all.subspan(mainCount));
+            series.drawFrom(*draw);
+            main.add(series.main());
+            extra.add(series.extra());
         }
         if (const auto& failure = draw->failure()) {
             return failure->message;

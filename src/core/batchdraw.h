@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace trekkomat {
 
@@ -25,6 +26,29 @@ public:
     // The system's generator failed: what was drawn since is worthless.
     virtual std::optional<Error> failure() const = 0;
     virtual bool failed() const = 0;
+};
+
+// Room for one series of a plan, the main numbers then the second drum's,
+// which every user of a batch draws into.
+class DrawnSeries {
+public:
+    explicit DrawnSeries(const DrawPlan& plan)
+        : m_numbers(static_cast<std::size_t>(plan.main.count) +
+                    static_cast<std::size_t>(plan.extra.count)),
+          m_mainCount(static_cast<std::size_t>(plan.main.count)) {}
+
+    void drawFrom(BatchDraw& draw) {
+        const std::span<std::int32_t> all(m_numbers);
+        draw.next(all.first(m_mainCount), all.subspan(m_mainCount));
+    }
+
+    std::span<const std::int32_t> all() const { return m_numbers; }
+    std::span<const std::int32_t> main() const { return all().first(m_mainCount); }
+    std::span<const std::int32_t> extra() const { return all().subspan(m_mainCount); }
+
+private:
+    std::vector<std::int32_t> m_numbers;
+    std::size_t m_mainCount;
 };
 
 // The program's own generator, seeded with `seed`. Without exclusions,

@@ -158,4 +158,9 @@ std::optional<QString> checkPlan(const DrawPlan& plan) {
     return std::nullopt;
 }
 
+QString seriesHeading(int column, int mainCount) {
+    return column < mainCount ? QString::number(column + 1).prepend(u'B')
+                              : QString::number(column - mainCount + 1).prepend(u'S');
+}
+
 }  // namespace trekkomat

@@ -43,6 +43,10 @@ struct DrawPlan {
     bool unique = false;
 };
 
+// The heading of a batch's column `column` (from 0): "B1", "B2", … over the
+// `mainCount` main numbers, then "S1", "S2", … over the second drum's.
+QString seriesHeading(int column, int mainCount);
+
 // A unique batch remembers every series it drew, so it keeps the window's
 // limit on the numbers a grid may hold.
 inline constexpr std::int64_t kMaxUniqueNumbers = 50'000'000;

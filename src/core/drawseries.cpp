@@ -32,16 +32,13 @@ void DrawBatch(GridModel& grid, const DrawPlan& plan, BatchDraw& draw) {
     const int cols = count + plan.extra.count;
     grid.setExtent(cols, static_cast<int>(drawRowCount({plan.main.highest, cols, plan.draws})));
     for (int c = 0; c < cols; ++c) {
-        const int number = c < count ? c + 1 : c - count + 1;
-        grid.setCell(c, 0, QString::number(number).prepend(c < count ? u'B' : u'S'));
+        grid.setCell(c, 0, seriesHeading(c, count));
         grid.setColWidth(c, kSeriesColumnWidth);
     }
-    std::vector<std::int32_t> series(static_cast<std::size_t>(cols));
-    const std::span<std::int32_t> all(series);
+    DrawnSeries series(plan);
     for (std::int32_t d = 0; d < plan.draws; ++d) {
-        draw.next(all.first(static_cast<std::size_t>(count)),
-                  all.subspan(static_cast<std::size_t>(count)));
-        grid.setRowNumbers(d + 1, series);
+        series.drawFrom(draw);
+        grid.setRowNumbers(d + 1, series.all());
     }
 }
 
